@@ -1,0 +1,25 @@
+# Installs the Debian packages a command needs when they are missing: as root
+# with apt-get, otherwise by printing the apt-get line to run.
+# Usage: . scripts/deps.sh; need_packages pkg...   (a package is tested by dpkg)
+need_packages() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "installing: ${missing[*]}" >&2
+        if ! DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null; then
+            apt-get update -qq >/dev/null &&
+                DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null || return 1
+        fi
+    else
+        echo "missing packages; install them with:" >&2
+        echo "  sudo apt-get install ${missing[*]}" >&2
+        return 1
+    fi
+}
+
+BUILD_PACKAGES=(g++ cmake make libncurses-dev)
+TEST_PACKAGES=(libgtest-dev tmux faketime python3 clang util-linux man-db groff-base)

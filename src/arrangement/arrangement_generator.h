@@ -1,0 +1,38 @@
+// The arrangement generator: every random choice of an output run, the line
+// count, the colour of a line and its phrase, drawn from the program's one
+// random source in the fixed order beginRun, drawLineCount, then per line
+// (drawLineColor on the screen and) drawPhrase.
+#pragma once
+
+#include <cstdint>
+#include <source_location>
+#include <string>
+
+#include "console/random_source.h"
+#include "console/text_color.h"
+#include "dialogue/variables.h"
+#include "platform/clock.h"
+
+namespace arrangement {
+
+class ArrangementGenerator {
+public:
+    ArrangementGenerator(const dialogue::Variables& variables, console::RandomSource& random, platform::Clock& clock)
+        : variables_(variables), random_(random), clock_(clock) {}
+
+    // Reseeds the random source from the clock.
+    void beginRun();
+    // The run's line count: minimumLines to minimumLines + 10, or "Overflow".
+    std::int16_t drawLineCount(std::source_location where = std::source_location::current());
+    // Bright white (15) or white (7).
+    console::TextColor drawLineColor();
+    // One of the ten phrases.
+    const std::string& drawPhrase();
+
+private:
+    const dialogue::Variables& variables_;
+    console::RandomSource& random_;
+    platform::Clock& clock_;
+};
+
+}  // namespace arrangement

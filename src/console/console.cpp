@@ -1,0 +1,137 @@
+#include "console/console.h"
+
+#include <algorithm>
+
+namespace console {
+
+Console::Console(platform::Platform& platform)
+    : platform_(platform),
+      display_(platform.display),
+      consoleIn_(platform.streams.consoleIn()),
+      consoleOut_(platform.streams.consoleOut()),
+      cursorRow_(std::clamp(platform.display.cursorRow(), 1, platform.display.height() - 1)),
+      cursorColumn_(std::clamp(platform.display.cursorColumn(), 1, platform.display.width())) {
+    display_.setCursorShape(platform::CursorShape::Hidden);
+}
+
+void Console::clearScreen() {
+    const platform::Cell blank{' ', attribute()};
+    for (int row = 1; row <= scrollAreaBottom(); ++row) display_.fillRow(row, 1, width(), blank);
+    if (labelLineShown_)
+        drawLabelLine();
+    else
+        display_.fillRow(height(), 1, width(), blank);
+    moveCursor(1, 1);
+}
+
+void Console::setForeground(TextColor color) { foreground_ = color & 0x0F; }
+
+void Console::writeText(std::string_view text) {
+    const int column = redirected() ? outputColumn_ : cursorColumn_;
+    const auto left = static_cast<std::size_t>(width() - column + 1);
+    if (column > 1 && text.size() > left) lineEnd();
+    writeWithoutFit(text);
+}
+
+void Console::writeLine(std::string_view text) {
+    writeText(text);
+    lineEnd();
+}
+
+void Console::lineEnd() {
+    if (redirected()) {
+        writeRedirected("\r\n");
+        outputColumn_ = 1;
+    } else {
+        screenLineEnd();
+    }
+}
+
+void Console::writeWithoutFit(std::string_view text) {
+    if (redirected()) {
+        writeRedirected(text);
+        outputColumn_ += static_cast<int>(text.size());
+        return;
+    }
+    for (char c : text) screenWriteCharacter(static_cast<std::uint8_t>(c));
+}
+
+void Console::writeConsoleOutput(std::string_view bytes) {
+    if (redirected()) {
+        writeRedirected(bytes);
+        return;
+    }
+    for (char c : bytes) {
+        switch (c) {
+            case '\r': moveCursor(cursorRow_, 1); break;
+            case '\n':
+                if (cursorRow_ >= scrollAreaBottom())
+                    scrollUp();
+                else
+                    moveCursor(cursorRow_ + 1, cursorColumn_);
+                break;
+            case '\a': bell(); break;
+            default: screenWriteCharacter(static_cast<std::uint8_t>(c));
+        }
+    }
+}
+
+void Console::bell() {
+    if (redirected())
+        writeRedirected("\a");
+    else
+        platform_.terminal.bell();
+}
+
+void Console::moveCursor(int row, int column) {
+    cursorRow_ = row;
+    cursorColumn_ = column;
+    display_.setCursor(row, column);
+}
+
+void Console::putCell(int row, int column, std::uint8_t character) {
+    display_.setCell(row, column, platform::Cell{character, attribute()});
+}
+
+void Console::screenWriteCharacter(std::uint8_t character) {
+    if (cursorColumn_ > width()) screenLineEnd();
+    putCell(cursorRow_, cursorColumn_, character);
+    moveCursor(cursorRow_, cursorColumn_ + 1);
+}
+
+void Console::screenLineEnd() {
+    if (cursorRow_ >= scrollAreaBottom()) {
+        scrollUp();
+        moveCursor(cursorRow_, 1);
+    } else {
+        moveCursor(cursorRow_ + 1, 1);
+    }
+}
+
+void Console::scrollUp() { display_.scrollUp(1, scrollAreaBottom(), attribute()); }
+
+void Console::toggleLabelLine() {
+    labelLineShown_ = !labelLineShown_;
+    if (labelLineShown_)
+        drawLabelLine();
+    else
+        display_.fillRow(height(), 1, width(), platform::Cell{' ', attribute()});
+}
+
+void Console::drawLabelLine() {
+    // One field of 8 columns per function key: its number, then blanks, since
+    // no key has a label in this program.
+    const int keys = width() / 8;
+    for (int key = 1; key <= keys; ++key) {
+        const std::string number = std::to_string(key);
+        for (int offset = 0; offset < 8; ++offset) {
+            const std::uint8_t character =
+                offset < static_cast<int>(number.size()) ? static_cast<std::uint8_t>(number[offset]) : ' ';
+            putCell(height(), (key - 1) * 8 + offset + 1, character);
+        }
+    }
+}
+
+void Console::writeRedirected(std::string_view bytes) { platform_.streams.writeOutput(bytes); }
+
+}  // namespace console

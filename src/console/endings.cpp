@@ -1,0 +1,9 @@
+#include "console/endings.h"
+
+namespace console {
+
+void endProgram() { throw NormalEndRequested{}; }
+
+void endOnBreak() { throw BreakRequested{}; }
+
+}  // namespace console

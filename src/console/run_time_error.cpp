@@ -1,0 +1,92 @@
+#include "console/run_time_error.h"
+
+#include <array>
+#include <cstdio>
+#include <utility>
+
+namespace console {
+
+namespace {
+
+constexpr std::array<std::pair<int, std::string_view>, 20> kMessages{{
+    {errors::Overflow, "Overflow"},
+    {errors::OutOfMemory, "Out of memory"},
+    {errors::DivisionByZero, "Division by zero"},
+    {errors::OutOfStringSpace, "Out of string space"},
+    {errors::DeviceTimeout, "Device timeout"},
+    {errors::DeviceFault, "Device fault"},
+    {errors::OutOfPaper, "Out of paper"},
+    {errors::FileNotFound, "File not found"},
+    {errors::DeviceIoError, "Device I/O error"},
+    {errors::DiskFull, "Disk full"},
+    {errors::InputPastEndOfFile, "Input past end of file"},
+    {errors::TooManyFiles, "Too many files"},
+    {errors::DeviceUnavailable, "Device unavailable"},
+    {errors::PermissionDenied, "Permission denied"},
+    {errors::DiskNotReady, "Disk not ready"},
+    {errors::DiskMediaError, "Disk-media error"},
+    {errors::PathFileAccessError, "Path/File access error"},
+    {errors::PathNotFound, "Path not found"},
+    {errors::DosMemoryArenaError, "DOS memory-arena error"},
+    {errors::FarHeapCorrupt, "Far heap corrupt"},
+}};
+
+constexpr std::string_view kModuleName = "KAVUL   ";
+
+// FNV-1a over a text, folded to 16 bits.
+std::uint16_t hash16(std::string_view text) {
+    std::uint32_t hash = 2166136261u;
+    for (char c : text) {
+        hash ^= static_cast<std::uint8_t>(c);
+        hash *= 16777619u;
+    }
+    return static_cast<std::uint16_t>((hash >> 16) ^ (hash & 0xFFFF));
+}
+
+std::string_view baseName(std::string_view path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+CodeLocation CodeLocation::of(const std::source_location& where) {
+    // The source file stands for the code segment and the line (with the column
+    // in its low bits) for the offset: the same call site gives the same address
+    // in every run and in every build directory.
+    const auto line = static_cast<std::uint32_t>(where.line());
+    const auto column = static_cast<std::uint32_t>(where.column());
+    return CodeLocation{hash16(baseName(where.file_name())),
+                        static_cast<std::uint16_t>((line << 4) | (column & 0xF))};
+}
+
+std::string_view RunTimeError::message() const {
+    for (const auto& [errorNumber, text] : kMessages)
+        if (errorNumber == number) return text;
+    return "Unprintable error";
+}
+
+bool RunTimeError::isMemoryManagerFailure() const {
+    return number == errors::DosMemoryArenaError || number == errors::FarHeapCorrupt;
+}
+
+void raiseRunTimeError(int errorNumber, std::source_location where) {
+    throw RunTimeErrorRaised{RunTimeError{errorNumber, CodeLocation::of(where)}};
+}
+
+std::string runTimeErrorReport(const RunTimeError& error) {
+    std::string report = "\r\n";
+    report += error.message();
+    if (!error.isMemoryManagerFailure()) {
+        char address[10];
+        std::snprintf(address, sizeof address, "%04X:%04X", error.location.segment, error.location.offset);
+        report += " in module ";
+        report += kModuleName;
+        report += " at address ";
+        report += address;
+    }
+    report += "\r\n";
+    return report;
+}
+
+}  // namespace console

@@ -1,0 +1,21 @@
+// The console and device services of one run: what the screens and the
+// outputs use, built once by startProgram and handed down.
+#pragma once
+
+#include "console/channels.h"
+#include "console/console.h"
+#include "console/random_source.h"
+#include "platform/platform.h"
+
+namespace console {
+
+struct Services {
+    explicit Services(platform::Platform& host) : platform(host), console(host), channels(host) {}
+
+    platform::Platform& platform;
+    Console console;
+    RandomSource random;
+    Channels channels;
+};
+
+}  // namespace console

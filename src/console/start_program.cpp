@@ -1,0 +1,121 @@
+#include "console/start_program.h"
+
+#include <new>
+
+#include "console/endings.h"
+#include "console/run_time_error.h"
+
+namespace console {
+
+namespace {
+
+// The program's data area (fixed data, the 3,072-byte stack and the texts) in
+// paragraphs of 16 bytes, and the stack alone.
+constexpr std::uint16_t kDataAreaParagraphs = 0x1000;
+constexpr std::uint16_t kStackParagraphs = 3072 / 16;
+
+// The countdown before the key wait of the error ending.
+constexpr long kKeyWaitPauseSteps = 200L * 1000L;
+
+enum class StartUp { Ready, ReturnAtOnce, Failed };
+
+// Start-up steps 1 to 4; writes the start-up failure reports.
+StartUp checkPlatform(platform::Dos& dos, Console& console, int& exitCode) {
+    const platform::DosVersion version = dos.version();
+    if (version.major < 2) {
+        exitCode = kExitNormal;
+        return StartUp::ReturnAtOnce;
+    }
+    if (version.major == 2 && version.minor < 10) {
+        console.writeConsoleOutput("\r\nrun-time error R6004\r\n- DOS 2.10 or later required");
+        exitCode = kExitRunTimeError;
+        return StartUp::Failed;
+    }
+    // The memory block is first set to end where the data area ends. The
+    // floating-point control word needs nothing on this host: doubles round to
+    // nearest with ties to even, and no computation of the program traps.
+    dos.resizeMemoryBlock(kDataAreaParagraphs);
+    // Then enlarged to the largest block DOS offers: asking for everything must
+    // fail and report the size, and asking for that size must succeed.
+    const platform::MemoryBlockResize everything = dos.resizeMemoryBlock(0xFFFF);
+    if (everything.succeeded || !dos.resizeMemoryBlock(everything.largestAvailable).succeeded) {
+        console.writeConsoleOutput("DOS memory-arena error");
+        exitCode = kExitNormal;
+        return StartUp::Failed;
+    }
+    if (everything.largestAvailable < kDataAreaParagraphs + kStackParagraphs) {
+        console.writeConsoleOutput("Out of stack space");
+        exitCode = kExitNormal;
+        return StartUp::Failed;
+    }
+    return StartUp::Ready;
+}
+
+// Closes every channel at an ending; a failing flush has closed its file already.
+void closeChannelsForEnding(Channels& channels) {
+    try {
+        channels.closeAllChannels();
+    } catch (const RunTimeErrorRaised&) {
+    }
+}
+
+// "Hit any key to return to system" and one key, at the console only.
+void keyWait(Console& console, platform::Keyboard& keyboard) {
+    console.writeConsoleOutput("\r\nHit any key to return to system");
+    console.platform().terminal.present();
+    volatile long countdown = kKeyWaitPauseSteps;
+    while (countdown > 0) countdown = countdown - 1;
+    keyboard.discardTypeAhead();
+    keyboard.takeKey();
+    keyboard.discardTypeAhead();
+    console.writeConsoleOutput("\r\n");
+}
+
+int errorEnding(Services& services, int exitCode, bool withKeyWait) {
+    closeChannelsForEnding(services.channels);
+    Console& console = services.console;
+    if (withKeyWait && console.consoleIn() && console.consoleOut())
+        keyWait(console, services.platform.keyboard);
+    return exitCode;
+}
+
+int runTimeErrorEnding(Services& services, const RunTimeError& error) {
+    services.console.writeConsoleOutput(runTimeErrorReport(error));
+    return errorEnding(services, kExitRunTimeError, !error.isMemoryManagerFailure());
+}
+
+int runFlow(Services& services, const ScreenFlowEntry& runScreenFlow) {
+    try {
+        try {
+            runScreenFlow(services);
+            endProgram();
+        } catch (const std::bad_alloc&) {
+            raiseRunTimeError(errors::OutOfMemory);
+        }
+    } catch (const NormalEndRequested&) {
+        closeChannelsForEnding(services.channels);
+        return kExitNormal;
+    } catch (const BreakRequested&) {
+        services.platform.keyboard.discardTypeAhead();
+        services.console.writeConsoleOutput("*Break*");
+        return errorEnding(services, kExitNormal, true);
+    } catch (const RunTimeErrorRaised& raised) {
+        return runTimeErrorEnding(services, raised.error);
+    }
+    return kExitNormal;
+}
+
+}  // namespace
+
+int startProgram(platform::Platform& platform, const ScreenFlowEntry& runScreenFlow) {
+    Services services(platform);
+    int exitCode = kExitNormal;
+    if (checkPlatform(platform.dos, services.console, exitCode) == StartUp::Ready)
+        exitCode = runFlow(services, runScreenFlow);
+    platform.display.setCursorShape(platform::CursorShape::Hidden);
+    platform.terminal.present();
+    platform.streams.flushOutput();
+    return exitCode;
+}
+
+}  // namespace console

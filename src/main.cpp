@@ -1,0 +1,53 @@
+// The process entry: answers --help and --version, builds the Linux machine and
+// starts the program on it.
+#include <iostream>
+#include <string_view>
+
+#include "console/start_program.h"
+#include "dialogue/program.h"
+#include "platform/linux/linux_platform.h"
+
+namespace {
+
+constexpr std::string_view kHelp =
+    "quendrilvasteum - arranges ten phrases at random\n"
+    "\n"
+    "usage: quendrilvasteum\n"
+    "\n"
+    "Asks for a minimum number of lines and ten phrases, then draws a random\n"
+    "arrangement of them and writes it to the screen, to the printer or to the\n"
+    "results file c:\\results.txt on drive C. It takes no arguments.\n"
+    "\n"
+    "environment:\n"
+    "  QUENDRILVASTEUM_DRIVE_C   the directory that stands for drive C\n"
+    "                            (default $XDG_DATA_HOME/quendrilvasteum/drive_c,\n"
+    "                            with ~/.local/share for an unset XDG_DATA_HOME)\n"
+    "  QUENDRILVASTEUM_PRINTER   the printer: a device or file path, or |command\n"
+    "                            to print through a command (default /dev/lp0)\n"
+    "\n"
+    "exit status: 0 at the normal end and after Ctrl+C, 255 after a run-time\n"
+    "error, 1 when the terminal is too small, 2 for a wrong argument.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        const std::string_view argument = argv[1];
+        if (argc == 2 && argument == "--help") {
+            std::cout << kHelp;
+            return 0;
+        }
+        if (argc == 2 && argument == "--version") {
+            std::cout << "quendrilvasteum " << QUENDRILVASTEUM_VERSION << "\n";
+            return 0;
+        }
+        std::cerr << "quendrilvasteum: takes no arguments (try --help)\n";
+        return 2;
+    }
+    platform::linux_host::LinuxPlatform host;
+    if (host.startProblem()) {
+        std::cerr << "quendrilvasteum: " << *host.startProblem() << "\n";
+        return 1;
+    }
+    return console::startProgram(host.platform(), [](console::Services& services) { dialogue::runProgram(services); });
+}

@@ -1,0 +1,32 @@
+// The Linux machine behind the program: the controlling terminal as screen and
+// keyboard, the standard streams, the clock, drive C and the printer.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace platform::linux_host {
+
+class LinuxPlatform {
+public:
+    LinuxPlatform();
+    ~LinuxPlatform();
+    LinuxPlatform(const LinuxPlatform&) = delete;
+    LinuxPlatform& operator=(const LinuxPlatform&) = delete;
+
+    // Why the program cannot start on this machine (a terminal too small), or nothing.
+    const std::optional<std::string>& startProblem() const { return startProblem_; }
+
+    Platform& platform() { return *platform_; }
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+    std::unique_ptr<Platform> platform_;
+    std::optional<std::string> startProblem_;
+};
+
+}  // namespace platform::linux_host

@@ -1,0 +1,70 @@
+#include "platform/linux/linux_standard_streams.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace platform::linux_host {
+
+namespace {
+constexpr std::size_t kOutputBufferLimit = 64 * 1024;
+constexpr std::size_t kInputChunk = 64 * 1024;
+}  // namespace
+
+bool writeAll(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+LinuxStandardStreams::LinuxStandardStreams()
+    : consoleIn_(::isatty(STDIN_FILENO) == 1), consoleOut_(::isatty(STDOUT_FILENO) == 1) {}
+
+LinuxStandardStreams::~LinuxStandardStreams() { flushOutput(); }
+
+std::optional<std::uint8_t> LinuxStandardStreams::readInputByte() {
+    if (inputNext_ == input_.size()) {
+        if (inputEnded_) return std::nullopt;
+        // What the program wrote so far belongs before whatever the input's
+        // producer does next (a script answering prompts).
+        flushOutput();
+        input_.resize(kInputChunk);
+        ssize_t got;
+        do {
+            got = ::read(STDIN_FILENO, input_.data(), input_.size());
+        } while (got < 0 && errno == EINTR);
+        input_.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        inputNext_ = 0;
+        if (got <= 0) {
+            inputEnded_ = true;
+            return std::nullopt;
+        }
+    }
+    return translation_.translate(static_cast<std::uint8_t>(input_[inputNext_++]));
+}
+
+void LinuxStandardStreams::writeOutput(std::string_view bytes) {
+    output_.append(bytes);
+    if (output_.size() >= kOutputBufferLimit) flushOutput();
+}
+
+void LinuxStandardStreams::flushOutput() {
+    if (output_.empty()) return;
+    // A standard output that refuses its bytes (a closed pipe) loses them, as
+    // DOS's console output would: the program goes on and ends as it would.
+    writeAll(STDOUT_FILENO, output_);
+    output_.clear();
+}
+
+void LinuxStandardStreams::writeError(std::string_view line) {
+    std::string text(line);
+    text += '\n';
+    writeAll(STDERR_FILENO, text);
+}
+
+}  // namespace platform::linux_host
