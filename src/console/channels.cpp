@@ -1,9 +1,76 @@
 #include "console/channels.h"
 
+#include <exception>
+
+#include "console/run_time_error.h"
+
 namespace console {
 
-Channels::Channels(platform::Platform& platform) : platform_(platform) {}
+Channels::Channels(platform::Platform& platform)
+    : platform_(platform), fileIo_(platform.driveC, platform.dos), printer_(platform.printer, platform.dos) {}
 
-void Channels::closeAllChannels() {}
+void Channels::printerWriteLine(std::string_view text, std::source_location where) {
+    printer_.printerWriteLine(text, where);
+}
+
+void Channels::flushPrinter(std::source_location where) { printer_.flush(where); }
+
+FileChannel& Channels::openForAppend(std::string_view path, std::source_location where) {
+    FileChannel& channel = files_.emplace_back();
+    try {
+        fileIo_.openForAppend(channel, path, where);
+    } catch (...) {
+        forget(channel);
+        throw;
+    }
+    return channel;
+}
+
+void Channels::fileWriteLine(FileChannel& channel, std::string_view text, std::source_location where) {
+    try {
+        fileIo_.fileWriteLine(channel, text, where);
+    } catch (...) {
+        // A failed hand-over has closed the file.
+        forget(channel);
+        throw;
+    }
+}
+
+void Channels::closeFile(FileChannel& channel, std::source_location where) {
+    try {
+        fileIo_.closeFile(channel, where);
+    } catch (...) {
+        forget(channel);
+        throw;
+    }
+    forget(channel);
+}
+
+void Channels::forget(FileChannel& channel) {
+    files_.remove_if([&](const FileChannel& open) { return &open == &channel; });
+}
+
+void Channels::closeAllChannels() {
+    std::exception_ptr firstFailure;
+    const auto keepFirst = [&] {
+        if (!firstFailure) firstFailure = std::current_exception();
+    };
+    while (!files_.empty()) {
+        try {
+            closeFile(files_.front());
+        } catch (const RunTimeErrorRaised&) {
+            keepFirst();
+        }
+    }
+    if (printer_.isOpen()) {
+        try {
+            printer_.flush();
+        } catch (const RunTimeErrorRaised&) {
+            keepFirst();
+        }
+        if (const auto message = printer_.close()) platform_.streams.writeError(*message);
+    }
+    if (firstFailure) std::rethrow_exception(firstFailure);
+}
 
 }  // namespace console

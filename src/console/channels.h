@@ -1,20 +1,48 @@
-// The printer and file channels: the printer on the first parallel port, and
-// disk files opened for appending.
+// The printer and file channels of the run: the one printer channel and the
+// file channels that are open, which closeAllChannels closes at every ending.
 #pragma once
 
+#include <list>
+#include <source_location>
+#include <string_view>
+
+#include "console/file_channel.h"
+#include "console/printer_channel.h"
 #include "platform/platform.h"
 
 namespace console {
 
-// All channels of the run: the one printer channel and the open file channels.
 class Channels {
 public:
     explicit Channels(platform::Platform& platform);
-    // Closes every open channel; nothing when none is open.
+
+    // Prints one line on the printer, opening it with the first line.
+    void printerWriteLine(std::string_view text, std::source_location where = std::source_location::current());
+    // Hands the printer every byte printed so far (at the end of a listing).
+    void flushPrinter(std::source_location where = std::source_location::current());
+
+    // Opens a file for appending; the channel lives until closeFile.
+    FileChannel& openForAppend(std::string_view path, std::source_location where = std::source_location::current());
+    // Writes a text and CR LF to the file.
+    void fileWriteLine(FileChannel& channel, std::string_view text,
+                       std::source_location where = std::source_location::current());
+    // Writes out and closes the file; the channel is gone, also when this fails.
+    void closeFile(FileChannel& channel, std::source_location where = std::source_location::current());
+
+    // Closes every open channel, each even when another fails; nothing when
+    // none is open. The first failure is raised after all are closed.
     void closeAllChannels();
 
+    const PrinterChannel& printer() const { return printer_; }
+    std::size_t openFileCount() const { return files_.size(); }
+
 private:
+    void forget(FileChannel& channel);
+
     platform::Platform& platform_;
+    FileChannelIo fileIo_;
+    PrinterChannel printer_;
+    std::list<FileChannel> files_;
 };
 
 }  // namespace console

@@ -1,6 +1,8 @@
 #include "platform/linux/linux_platform.h"
 
 #include "platform/linux/linux_clock.h"
+#include "platform/linux/linux_drive_c.h"
+#include "platform/linux/linux_printer_port.h"
 #include "platform/linux/linux_standard_streams.h"
 
 namespace platform::linux_host {
@@ -22,9 +24,6 @@ public:
     void discardTypeAhead() override {}
 };
 
-class NoDriveC final : public DriveC {};
-class NoPrinterPort final : public PrinterPort {};
-
 }  // namespace
 
 struct LinuxPlatform::Parts {
@@ -33,8 +32,8 @@ struct LinuxPlatform::Parts {
     NoKeyboard keyboard;
     LinuxStandardStreams streams;
     LinuxClock clock;
-    NoDriveC driveC;
-    NoPrinterPort printer;
+    LinuxDriveC driveC{DriveCDirectory::fromEnvironment()};
+    LinuxPrinterPort printer{LinuxPrinterPort::fromEnvironment()};
     CurrentDos dos;
 };
 

@@ -1,0 +1,25 @@
+// The critical-error handler: what the program makes of a disk or device
+// failure that DOS hands to interrupt 24h. It never lets DOS retry and never
+// returns to the failing call; it raises the run-time error of the first row
+// of its table that matches.
+#pragma once
+
+#include <source_location>
+
+#include "platform/dos.h"
+#include "platform/dos_errors.h"
+
+namespace console {
+
+// Whether DOS reports a sharing or lock violation as the extended error (DOS 3.0 or later).
+bool sharingViolation(const platform::DosStatus& status, const platform::DosVersion& version);
+
+// The run-time error number for a critical error.
+int criticalErrorNumber(const platform::CriticalError& error, const platform::DosStatus& status,
+                        const platform::DosVersion& version);
+
+// Raises the run-time error for a status that carries a critical error.
+[[noreturn]] void raiseCriticalError(const platform::DosStatus& status, const platform::DosVersion& version,
+                                     std::source_location where);
+
+}  // namespace console

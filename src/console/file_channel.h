@@ -1,0 +1,67 @@
+// The file channel: a disk file opened for appending, with a 512-byte buffer
+// of text not yet handed to DOS.
+//
+// Opening follows DOS's decision list on the error code of each failed call
+// (create a missing file, probe a refused one write-only to tell a read-only
+// file from one held by another program) and then puts the write position on
+// the first end-of-file mark (1Ah) within the file's last 128 bytes, or at
+// its end. The file is never shortened and no end-of-file mark is written.
+// Every failure becomes a run-time error; one that comes while the file is
+// open closes it first, so no channel is left open behind a failure.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+#include "platform/dos.h"
+#include "platform/drive_c.h"
+
+namespace console {
+
+inline constexpr std::size_t fileBufferSize = 512;
+
+struct FileChannel {
+    platform::FileHandle handle = 0;
+    std::array<char, fileBufferSize> buffer{};
+    std::uint16_t fill = 0;
+    bool open = false;
+};
+
+// The channel's work on one drive, under the DOS version that decides some of the errors.
+class FileChannelIo {
+public:
+    FileChannelIo(platform::DriveC& drive, platform::Dos& dos) : drive_(drive), dos_(dos) {}
+
+    // Opens the file at the path for appending, the buffer empty and the write
+    // position at the append point.
+    void openForAppend(FileChannel& channel, std::string_view path,
+                       std::source_location where = std::source_location::current());
+    // Puts the text and CR LF into the buffer, handing it to DOS whenever it is full.
+    void fileWriteLine(FileChannel& channel, std::string_view text,
+                       std::source_location where = std::source_location::current());
+    // Writes what the buffer holds, moves to the end of the file and closes it.
+    void closeFile(FileChannel& channel, std::source_location where = std::source_location::current());
+
+private:
+    platform::FileHandle afterFailedOpen(const std::string& dosPath, const platform::DosStatus& status,
+                                         std::source_location where);
+    platform::FileHandle probeWriteOnly(const std::string& dosPath, std::source_location where);
+    platform::FileHandle createAndReopen(const std::string& dosPath, std::source_location where);
+    void moveToAppendPoint(FileChannel& channel, std::source_location where);
+    void handOverBuffer(FileChannel& channel, std::source_location where);
+    [[noreturn]] void failOpenChannel(FileChannel& channel, const platform::DosStatus& status,
+                                      std::source_location where);
+    [[noreturn]] void raiseFor(const platform::DosStatus& status, int errorNumber, std::source_location where);
+
+    platform::DriveC& drive_;
+    platform::Dos& dos_;
+};
+
+// The path in DOS form: its letters upper-cased.
+std::string dosForm(std::string_view path);
+
+}  // namespace console

@@ -1,0 +1,314 @@
+#include "platform/linux/linux_drive_c.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::linux_host {
+
+namespace {
+
+namespace codes = dos_errors;
+
+// DOS hands out handles from 5 on; 0 to 4 are its standard devices.
+constexpr FileHandle kFirstHandle = 5;
+constexpr int kLockWaitMilliseconds = 10;
+constexpr int kOpenFlags = O_CLOEXEC | O_NOFOLLOW | O_NOCTTY;
+constexpr mode_t kNewFileMode = 0666;
+constexpr mode_t kNewDirectoryMode = 0700;
+
+std::string environmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string lowerCase(std::string_view name) {
+    std::string lowered(name);
+    for (char& c : lowered) c = lowerAscii(c);
+    return lowered;
+}
+
+bool sameWithoutCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+    return true;
+}
+
+// What DOS says for a host failure of a file call.
+DosStatus dosStatusOf(int error) {
+    switch (error) {
+        case ENOENT: return DosStatus::failed(codes::FileNotFound);
+        case ENOTDIR:
+        case ENAMETOOLONG: return DosStatus::failed(codes::PathNotFound);
+        case EMFILE:
+        case ENFILE: return DosStatus::failed(codes::NoHandleLeft);
+        case EACCES:
+        case EPERM:
+        case EISDIR:
+        case ELOOP:  // a symbolic link where the file should be
+        case ETXTBSY:
+        case EEXIST: return DosStatus::failed(codes::AccessDenied);
+        case EBADF: return DosStatus::failed(codes::InvalidHandle);
+        case EROFS: return DosStatus::criticalError(CriticalError{true, critical_codes::WriteProtected});
+        case EIO: return DosStatus::criticalError(CriticalError{true, critical_codes::GeneralFailure});
+        default: return DosStatus::failed(codes::GeneralFailure);
+    }
+}
+
+bool noSpace(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
+
+// Makes a directory and its missing parents.
+bool makeDirectories(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        if (::mkdir(part.c_str(), kNewDirectoryMode) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) return true;
+    }
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The name of an existing entry of a directory that matches a DOS name
+// without regard to case; the first in name order when several do.
+DosResult<std::string> findEntry(const std::string& directory, std::string_view dosName) {
+    DIR* listing = ::opendir(directory.c_str());
+    if (listing == nullptr) {
+        const int error = errno;
+        if (error == ENOENT) return {DosStatus::failed(codes::PathNotFound), {}};
+        return {dosStatusOf(error), {}};
+    }
+    std::string found;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (sameWithoutCase(name, dosName) && (found.empty() || name < found)) found = name;
+    }
+    ::closedir(listing);
+    if (found.empty()) return {DosStatus::failed(codes::FileNotFound), {}};
+    return {DosStatus::ok(), found};
+}
+
+int openRetrying(const std::string& path, int flags, mode_t mode = 0) {
+    int descriptor;
+    do {
+        descriptor = ::open(path.c_str(), flags, mode);
+    } while (descriptor < 0 && errno == EINTR);
+    return descriptor;
+}
+
+// An exclusive lock on the whole file, tried once and then after each of the
+// given number of poll waits. Gives 0 or the last errno.
+int lockWholeFile(int descriptor, int waits) {
+    for (int attempt = 0;; ++attempt) {
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = 0;
+        lock.l_len = 0;
+        if (::fcntl(descriptor, F_SETLK, &lock) == 0) return 0;
+        const int error = errno;
+        if (error == EINTR) continue;
+        if ((error != EAGAIN && error != EACCES) || attempt >= waits) return error;
+        ::poll(nullptr, 0, kLockWaitMilliseconds);
+    }
+}
+
+}  // namespace
+
+DriveCDirectory DriveCDirectory::fromEnvironment() {
+    const std::string named = environmentValue("QUENDRILVASTEUM_DRIVE_C");
+    if (!named.empty()) return DriveCDirectory{named, false};
+    std::string dataHome = environmentValue("XDG_DATA_HOME");
+    if (dataHome.empty() || dataHome.front() != '/') {
+        std::string home = environmentValue("HOME");
+        if (home.empty()) {
+            const passwd* user = ::getpwuid(::getuid());
+            if (user != nullptr && user->pw_dir != nullptr) home = user->pw_dir;
+        }
+        if (home.empty()) return DriveCDirectory{};
+        dataHome = home + "/.local/share";
+    }
+    return DriveCDirectory{dataHome + "/quendrilvasteum/drive_c", true};
+}
+
+// A DOS path on this drive as a host directory and the DOS name of the entry in it.
+struct LinuxDriveC::HostPath {
+    std::string directory;
+    std::string dosName;
+
+    std::string lowerCasePath() const { return directory + "/" + lowerCase(dosName); }
+    std::string pathOf(const std::string& name) const { return directory + "/" + name; }
+};
+
+LinuxDriveC::LinuxDriveC(DriveCDirectory directory, int lockWaits)
+    : directory_(std::move(directory)), lockWaits_(lockWaits) {}
+
+LinuxDriveC::~LinuxDriveC() {
+    for (int descriptor : descriptors_)
+        if (descriptor >= 0) ::close(descriptor);
+}
+
+DosStatus LinuxDriveC::testDrive(char driveLetter) {
+    if (lowerAscii(driveLetter) != 'c' || directory_.path.empty()) return DosStatus::failed(codes::InvalidDrive);
+    struct stat status {};
+    if (::stat(directory_.path.c_str(), &status) == 0)
+        return S_ISDIR(status.st_mode) ? DosStatus::ok() : DosStatus::failed(codes::InvalidDrive);
+    const int error = errno;
+    if (error == EIO) return DosStatus::criticalError(CriticalError{true, critical_codes::NotReady});
+    if (error == ENOENT && directory_.createWhenMissing && makeDirectories(directory_.path) &&
+        isDirectory(directory_.path))
+        return DosStatus::ok();
+    return DosStatus::failed(codes::InvalidDrive);
+}
+
+// "C:\DIR\NAME": the directories on the way are found without regard to
+// case; a missing one, or a name that is no plain DOS name, is path not found.
+DosResult<LinuxDriveC::HostPath> LinuxDriveC::hostPath(std::string_view dosPath) {
+    if (dosPath.size() >= 2 && dosPath[1] == ':') {
+        if (lowerAscii(dosPath[0]) != 'c') return {DosStatus::failed(codes::InvalidDrive), {}};
+        dosPath.remove_prefix(2);
+    }
+    if (!dosPath.empty() && dosPath.front() == '\\') dosPath.remove_prefix(1);
+    HostPath path{directory_.path, {}};
+    while (true) {
+        const std::size_t separator = dosPath.find('\\');
+        const std::string_view name = dosPath.substr(0, separator);
+        if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos ||
+            name.find('\0') != std::string_view::npos)
+            return {DosStatus::failed(codes::PathNotFound), {}};
+        if (separator == std::string_view::npos) {
+            path.dosName = name;
+            return {DosStatus::ok(), path};
+        }
+        const std::string lowered = lowerCase(name);
+        if (isDirectory(path.directory + "/" + lowered)) {
+            path.directory += "/" + lowered;
+        } else {
+            auto entry = findEntry(path.directory, name);
+            if (!entry.succeeded() || !isDirectory(path.directory + "/" + entry.value))
+                return {DosStatus::failed(codes::PathNotFound), {}};
+            path.directory += "/" + entry.value;
+        }
+        dosPath.remove_prefix(separator + 1);
+    }
+}
+
+DosResult<FileHandle> LinuxDriveC::adopt(int descriptor) {
+    for (std::size_t slot = 0; slot < descriptors_.size(); ++slot) {
+        if (descriptors_[slot] < 0) {
+            descriptors_[slot] = descriptor;
+            return {DosStatus::ok(), static_cast<FileHandle>(kFirstHandle + slot)};
+        }
+    }
+    if (descriptors_.size() >= 0xFFFF - kFirstHandle) {
+        ::close(descriptor);
+        return {DosStatus::failed(codes::NoHandleLeft), 0};
+    }
+    descriptors_.push_back(descriptor);
+    return {DosStatus::ok(), static_cast<FileHandle>(kFirstHandle + descriptors_.size() - 1)};
+}
+
+int LinuxDriveC::descriptorOf(FileHandle handle) const {
+    if (handle < kFirstHandle || handle - kFirstHandle >= static_cast<int>(descriptors_.size())) return -1;
+    return descriptors_[handle - kFirstHandle];
+}
+
+DosResult<FileHandle> LinuxDriveC::open(std::string_view dosPath, FileAccess access) {
+    const auto path = hostPath(dosPath);
+    if (!path.succeeded()) return {path.status, 0};
+    const int flags = kOpenFlags | (access == FileAccess::ReadWrite ? O_RDWR : O_WRONLY);
+    int descriptor = openRetrying(path.value.lowerCasePath(), flags);
+    if (descriptor < 0 && errno == ENOENT) {
+        const auto entry = findEntry(path.value.directory, path.value.dosName);
+        if (!entry.succeeded()) return {entry.status, 0};
+        descriptor = openRetrying(path.value.pathOf(entry.value), flags);
+    }
+    if (descriptor < 0) return {dosStatusOf(errno), 0};
+
+    const int lockError = lockWholeFile(descriptor, access == FileAccess::ReadWrite ? lockWaits_ : 0);
+    if (lockError != 0) {
+        ::close(descriptor);
+        if (lockError == EIO) return {dosStatusOf(lockError), 0};
+        const bool heldElsewhere = lockError == EAGAIN || lockError == EACCES;
+        return {DosStatus::failed(codes::AccessDenied, heldElsewhere ? codes::SharingViolation : codes::LockViolation),
+                0};
+    }
+    return adopt(descriptor);
+}
+
+DosResult<FileHandle> LinuxDriveC::create(std::string_view dosPath) {
+    const auto path = hostPath(dosPath);
+    if (!path.succeeded()) return {path.status, 0};
+    // An existing entry of the name is used as it is: the file is never
+    // emptied, not even when another copy of the program has just made it.
+    const auto entry = findEntry(path.value.directory, path.value.dosName);
+    if (!entry.succeeded() && entry.status.error != codes::FileNotFound) return {entry.status, 0};
+    const std::string hostName = entry.succeeded() ? path.value.pathOf(entry.value) : path.value.lowerCasePath();
+    const int descriptor = openRetrying(hostName, kOpenFlags | O_WRONLY | O_CREAT, kNewFileMode);
+    if (descriptor < 0) {
+        const int error = errno;
+        // No room for the new entry.
+        if (noSpace(error)) return {DosStatus::failed(codes::AccessDenied, codes::DirectoryFull), 0};
+        return {dosStatusOf(error), 0};
+    }
+    return adopt(descriptor);
+}
+
+DosResult<std::uint64_t> LinuxDriveC::seek(FileHandle handle, SeekOrigin origin, std::int64_t offset) {
+    const int descriptor = descriptorOf(handle);
+    if (descriptor < 0) return {DosStatus::failed(codes::InvalidHandle), 0};
+    const int whence = origin == SeekOrigin::Start ? SEEK_SET : origin == SeekOrigin::Current ? SEEK_CUR : SEEK_END;
+    const off_t position = ::lseek(descriptor, static_cast<off_t>(offset), whence);
+    if (position < 0) return {dosStatusOf(errno), 0};
+    return {DosStatus::ok(), static_cast<std::uint64_t>(position)};
+}
+
+DosResult<std::size_t> LinuxDriveC::read(FileHandle handle, std::span<char> into) {
+    const int descriptor = descriptorOf(handle);
+    if (descriptor < 0) return {DosStatus::failed(codes::InvalidHandle), 0};
+    std::size_t count = 0;
+    while (count < into.size()) {
+        const ssize_t got = ::read(descriptor, into.data() + count, into.size() - count);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return {dosStatusOf(errno), count};
+        if (got == 0) break;
+        count += static_cast<std::size_t>(got);
+    }
+    return {DosStatus::ok(), count};
+}
+
+DosResult<std::size_t> LinuxDriveC::write(FileHandle handle, std::string_view bytes) {
+    const int descriptor = descriptorOf(handle);
+    if (descriptor < 0) return {DosStatus::failed(codes::InvalidHandle), 0};
+    std::size_t count = 0;
+    while (count < bytes.size()) {
+        const ssize_t written = ::write(descriptor, bytes.data() + count, bytes.size() - count);
+        if (written < 0 && errno == EINTR) continue;
+        // A full disk takes fewer bytes than asked, as DOS's does.
+        if ((written < 0 && noSpace(errno)) || written == 0) break;
+        if (written < 0) return {dosStatusOf(errno), count};
+        count += static_cast<std::size_t>(written);
+    }
+    return {DosStatus::ok(), count};
+}
+
+DosStatus LinuxDriveC::close(FileHandle handle) {
+    const int descriptor = descriptorOf(handle);
+    if (descriptor < 0) return DosStatus::failed(codes::InvalidHandle);
+    descriptors_[handle - kFirstHandle] = -1;
+    // Closing releases the lock. The descriptor is gone even when close fails.
+    if (::close(descriptor) != 0 && errno != EINTR) return dosStatusOf(errno);
+    return DosStatus::ok();
+}
+
+}  // namespace platform::linux_host

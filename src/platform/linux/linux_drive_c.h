@@ -1,0 +1,65 @@
+// Drive C on Linux: a directory. The DOS path "C:\RESULTS.TXT" is the entry
+// results.txt there, or an existing entry whose name matches without regard
+// to case (RESULTS.TXT). Host failures answer as DOS would for the same
+// situation: a file that may not be opened for reading and writing, or a
+// directory of that name, is access denied; a read-only file system is the
+// write-protected disk; no space is a short write; no descriptor left is no
+// handle left; a missing directory on the way is path not found; an I/O error
+// is the disk's critical error.
+//
+// Every open for writing takes an exclusive fcntl lock on the whole file
+// until its close, so copies of the program appending at once never lose or
+// overwrite each other's lines. A lock still held by another process after
+// the read/write open's wait (10 s of counted poll waits, never a clock
+// reading) is the sharing violation. Files are opened close-on-exec and
+// without following a symbolic link in the last component.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/drive_c.h"
+
+namespace platform::linux_host {
+
+// Where drive C is on this host.
+struct DriveCDirectory {
+    std::string path;                // empty: no drive C
+    bool createWhenMissing = false;  // the default directory, made with its parents when first needed
+
+    // QUENDRILVASTEUM_DRIVE_C, or $XDG_DATA_HOME/quendrilvasteum/drive_c
+    // (~/.local/share for an unset XDG_DATA_HOME).
+    static DriveCDirectory fromEnvironment();
+};
+
+class LinuxDriveC final : public DriveC {
+public:
+    // 10 ms poll waits of the read/write open for a lock held by another process.
+    static constexpr int defaultLockWaits = 1000;
+
+    explicit LinuxDriveC(DriveCDirectory directory, int lockWaits = defaultLockWaits);
+    ~LinuxDriveC() override;
+    LinuxDriveC(const LinuxDriveC&) = delete;
+    LinuxDriveC& operator=(const LinuxDriveC&) = delete;
+
+    DosStatus testDrive(char driveLetter) override;
+    DosResult<FileHandle> open(std::string_view dosPath, FileAccess access) override;
+    DosResult<FileHandle> create(std::string_view dosPath) override;
+    DosResult<std::uint64_t> seek(FileHandle handle, SeekOrigin origin, std::int64_t offset) override;
+    DosResult<std::size_t> read(FileHandle handle, std::span<char> into) override;
+    DosResult<std::size_t> write(FileHandle handle, std::string_view bytes) override;
+    DosStatus close(FileHandle handle) override;
+
+private:
+    struct HostPath;
+    DosResult<HostPath> hostPath(std::string_view dosPath);
+    DosResult<FileHandle> adopt(int descriptor);
+    int descriptorOf(FileHandle handle) const;
+
+    DriveCDirectory directory_;
+    int lockWaits_;
+    std::vector<int> descriptors_;  // by handle, from the first handle on; -1 when free
+};
+
+}  // namespace platform::linux_host
