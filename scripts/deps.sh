@@ -22,4 +22,4 @@ need_packages() {
 }
 
 BUILD_PACKAGES=(g++ cmake make libncurses-dev)
-TEST_PACKAGES=(libgtest-dev tmux faketime python3 clang util-linux man-db groff-base)
+TEST_PACKAGES=(libgtest-dev tmux faketime python3 clang-16 libclang-rt-16-dev util-linux man-db groff-base ncurses-base ncurses-term)

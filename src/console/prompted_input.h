@@ -1,6 +1,8 @@
-// Prompted input: the text rules and the number rules that turn a typed line
-// into an answer, and the text functions of the repeat prompts. readText and
-// readWholeNumber themselves are operations of the Console.
+// Prompted input: every answer is one prompt and one typed line. The
+// Console's readText and readWholeNumber (defined beside these functions) write
+// the prompt, have the line typed, end it and convert it by the text rules or
+// the number rules; a refused line gets "Redo from start" and the prompt again.
+// Also the text functions with which the repeat prompts test an answer.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,42 @@
+"""Running the built program in tests: a fresh drive C, a frozen clock,
+faketime's leftovers removed."""
+
+import glob
+import os
+import subprocess
+
+
+def clean_faketime_leftovers():
+    for path in glob.glob('/dev/shm/faketime_*'):
+        try:
+            os.remove(path)
+        except OSError:
+            pass
+
+
+def program_environment(drive_c, printer=None):
+    env = {k: v for k, v in os.environ.items() if not k.startswith('QUENDRILVASTEUM_')}
+    env['QUENDRILVASTEUM_DRIVE_C'] = drive_c
+    env['QUENDRILVASTEUM_PRINTER'] = printer or os.path.join(drive_c, 'no-printer-dir', 'lpt1')
+    env['TZ'] = 'UTC'
+    return env
+
+
+def run_program(binary, stdin_bytes, drive_c, clock=None, printer=None, timeout=120, preexec_fn=None):
+    """Runs the program with redirected input and output (no terminal)."""
+    command = [binary]
+    if clock is not None:
+        command = ['faketime', '-f', clock] + command
+    try:
+        return subprocess.run(command, input=stdin_bytes, capture_output=True, timeout=timeout,
+                              env=program_environment(drive_c, printer), start_new_session=True,
+                              preexec_fn=preexec_fn)
+    finally:
+        clean_faketime_leftovers()
+
+
+def makers_notice(binary):
+    """The maker's notice, the third line of the introduction."""
+    result = subprocess.run([binary], input=b'', capture_output=True, start_new_session=True,
+                            env=program_environment('/nonexistent'))
+    return result.stdout.split(b'\r\n')[2].decode('latin-1')

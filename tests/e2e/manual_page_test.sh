@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# The manual page renders without warnings and installs with the program.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/../.." && pwd)
+page="$here/doc/quendrilvasteum.1"
+warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+if [ -n "$warnings" ]; then
+    echo "man -l warns:"; echo "$warnings"; exit 1
+fi
+MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q 'QUENDRILVASTEUM_DRIVE_C'
+
+build=$(dirname "$1")
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+test -x "$prefix/bin/quendrilvasteum"
+test -f "$prefix/share/man/man1/quendrilvasteum.1"
+"$prefix/bin/quendrilvasteum" --version | grep -q '^quendrilvasteum '
+echo "manual page and install: ok"

@@ -1,0 +1,204 @@
+// Start-up checks, the run-time error report and the three endings: what is
+// written, where, whether a key is awaited, and the exit code.
+#include "console/start_program.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "console/endings.h"
+#include "console/run_time_error.h"
+#include "support/memory_platform.h"
+
+namespace {
+
+using testing_support::MemoryPlatform;
+
+const std::regex kReportLine(
+    R"(([A-Za-z/ -]+) in module KAVUL    at address [0-9A-F]{4}:[0-9A-F]{4})");
+
+int runWith(MemoryPlatform& machine, const console::ScreenFlowEntry& flow) {
+    return console::startProgram(machine.platform, flow);
+}
+
+TEST(NormalEnd, ExitsWithZeroAndWritesNothing) {
+    MemoryPlatform machine;
+    machine.redirectOutput();
+    const int code = runWith(machine, [](console::Services& s) {
+        s.console.writeText("last screen");
+        console::endProgram();
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(machine.streams.output, "last screen");
+    EXPECT_EQ(machine.keyboard.keysTaken, 0);
+}
+
+TEST(RunTimeErrorReport, OnTheClearedScreenAtTheConsoleWaitsForOneKey) {
+    MemoryPlatform machine;
+    machine.keyboard.type("ahead");  // typed before the message: dropped
+    machine.keyboard.pressLater(platform::Key::typed('k'));
+    const int code = runWith(machine, [](console::Services& s) {
+        s.console.clearScreen();
+        console::raiseRunTimeError(console::errors::DeviceTimeout);
+    });
+    EXPECT_EQ(code, 255);
+    EXPECT_EQ(machine.row(1), "");
+    EXPECT_TRUE(std::regex_match(machine.row(2), kReportLine)) << machine.row(2);
+    EXPECT_EQ(machine.row(2).substr(0, 18), "Device timeout in ");
+    EXPECT_EQ(machine.row(3), "");
+    EXPECT_EQ(machine.row(4), "Hit any key to return to system");
+    EXPECT_EQ(machine.keyboard.keysTaken, 1);
+    EXPECT_TRUE(machine.keyboard.typeAhead.empty());
+    EXPECT_EQ(machine.display.cursorRow(), 5);
+    EXPECT_EQ(machine.display.cursorColumn(), 1);
+}
+
+TEST(RunTimeErrorReport, RedirectedOutputGetsTheExactBytesAndNoKeyIsAwaited) {
+    for (bool redirectInputToo : {false, true}) {
+        SCOPED_TRACE(redirectInputToo);
+        MemoryPlatform machine;
+        machine.redirectOutput();
+        if (redirectInputToo) machine.redirectInput("");
+        const int code = runWith(machine, [](console::Services& s) {
+            s.console.writeText("partial");
+            console::raiseRunTimeError(console::errors::Overflow);
+        });
+        EXPECT_EQ(code, 255);
+        const std::string& out = machine.streams.output;
+        ASSERT_EQ(out.substr(0, 9), "partial\r\n");
+        EXPECT_TRUE(std::regex_match(out.substr(9, out.size() - 11), kReportLine)) << out;
+        EXPECT_EQ(out.substr(9, 8), "Overflow");
+        EXPECT_EQ(out.substr(out.size() - 2), "\r\n");
+        EXPECT_EQ(out.size(), 9 + std::string("Overflow in module KAVUL    at address 0000:0000").size() + 2);
+        EXPECT_EQ(machine.keyboard.keysTaken, 0);
+    }
+}
+
+TEST(RunTimeErrorReport, RedirectedInputAloneMeansNoKeyWait) {
+    MemoryPlatform machine;
+    machine.redirectInput("");
+    EXPECT_EQ(runWith(machine, [](console::Services&) { console::raiseRunTimeError(console::errors::DiskFull); }), 255);
+    EXPECT_EQ(machine.keyboard.keysTaken, 0);
+    EXPECT_EQ(machine.row(2).substr(0, 12), "Disk full in");
+}
+
+TEST(RunTimeErrorReport, TheLocationNamesTheCallSiteTheSameWayEveryTime) {
+    auto raiseAt = [](int which) {
+        try {
+            if (which == 0) console::raiseRunTimeError(console::errors::Overflow);
+            console::raiseRunTimeError(console::errors::Overflow);
+        } catch (const console::RunTimeErrorRaised& raised) {
+            return raised.error.location;
+        }
+        return console::CodeLocation{};
+    };
+    EXPECT_EQ(raiseAt(0), raiseAt(0));
+    EXPECT_EQ(raiseAt(1), raiseAt(1));
+    EXPECT_NE(raiseAt(0), raiseAt(1));
+}
+
+TEST(RunTimeErrorReport, MessagesByNumber) {
+    struct {
+        int line;
+        int number;
+        std::string message;
+    } cases[] = {
+        {__LINE__, 6, "Overflow"},          {__LINE__, 7, "Out of memory"},
+        {__LINE__, 24, "Device timeout"},   {__LINE__, 27, "Out of paper"},
+        {__LINE__, 62, "Input past end of file"}, {__LINE__, 75, "Path/File access error"},
+        {__LINE__, 76, "Path not found"},   {__LINE__, 99, "Unprintable error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ((console::RunTimeError{c.number, {}}.message()), c.message);
+    }
+    const console::RunTimeError located{57, {0x1A2B, 0x00F0}};
+    EXPECT_EQ(console::runTimeErrorReport(located), "\r\nDevice I/O error in module KAVUL    at address 1A2B:00F0\r\n");
+    EXPECT_EQ(console::runTimeErrorReport({console::errors::FarHeapCorrupt, {}}), "\r\nFar heap corrupt\r\n");
+}
+
+TEST(RunTimeErrorReport, AMemoryManagerFailureHasNoLocationAndNoKeyWait) {
+    MemoryPlatform machine;
+    const int code = runWith(machine, [](console::Services& s) {
+        s.console.clearScreen();
+        console::raiseRunTimeError(console::errors::DosMemoryArenaError);
+    });
+    EXPECT_EQ(code, 255);
+    EXPECT_EQ(machine.row(2), "DOS memory-arena error");
+    EXPECT_EQ(machine.row(4), "");
+    EXPECT_EQ(machine.keyboard.keysTaken, 0);
+}
+
+TEST(RunTimeErrorReport, ExhaustedMemoryIsOutOfMemory) {
+    MemoryPlatform machine;
+    machine.redirectOutput();
+    EXPECT_EQ(runWith(machine, [](console::Services&) { throw std::bad_alloc(); }), 255);
+    EXPECT_EQ(machine.streams.output.substr(0, 17), "\r\nOut of memory i");
+}
+
+TEST(BreakEnding, WritesBreakAtTheCursorWaitsAtTheConsoleAndExitsWithZero) {
+    MemoryPlatform machine;
+    machine.keyboard.pressLater(platform::Key::typed(' '));
+    const int code = runWith(machine, [](console::Services& s) {
+        s.console.clearScreen();
+        s.console.writeText("answer? 3");
+        console::endOnBreak();
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(machine.row(1), "answer? 3*Break*");
+    EXPECT_EQ(machine.row(2), "Hit any key to return to system");
+    EXPECT_EQ(machine.keyboard.keysTaken, 1);
+}
+
+TEST(BreakEnding, RedirectedOutputGetsBreakAloneAndNoKeyIsAwaited) {
+    MemoryPlatform machine;
+    machine.redirectOutput();
+    EXPECT_EQ(runWith(machine, [](console::Services& s) {
+                  s.console.writeText("answer? ");
+                  console::endOnBreak();
+              }),
+              0);
+    EXPECT_EQ(machine.streams.output, "answer? *Break*");
+    EXPECT_EQ(machine.keyboard.keysTaken, 0);
+}
+
+TEST(StartUp, ChecksTheDosVersionAndTheMemoryCalls) {
+    struct {
+        int line;
+        platform::DosVersion version;
+        bool memoryBehaves;
+        std::uint16_t largestBlock;
+        int exitCode;
+        std::string output;
+        bool flowRuns;
+    } cases[] = {
+        {__LINE__, {1, 0}, true, 0x9000, 0, "", false},
+        {__LINE__, {2, 0}, true, 0x9000, 255, "\r\nrun-time error R6004\r\n- DOS 2.10 or later required", false},
+        {__LINE__, {2, 10}, true, 0x9000, 0, "", true},
+        {__LINE__, {5, 0}, false, 0x9000, 0, "DOS memory-arena error", false},
+        {__LINE__, {5, 0}, true, 0x1000, 0, "Out of stack space", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        MemoryPlatform machine;
+        machine.redirectOutput();
+        machine.dos.dosVersion = c.version;
+        machine.dos.memoryBehaves = c.memoryBehaves;
+        machine.dos.largestBlock = c.largestBlock;
+        bool ran = false;
+        EXPECT_EQ(runWith(machine, [&](console::Services&) { ran = true; }), c.exitCode);
+        EXPECT_EQ(machine.streams.output, c.output);
+        EXPECT_EQ(ran, c.flowRuns);
+    }
+}
+
+TEST(Endings, EveryEndingPresentsTheScreenAndFlushesTheOutput) {
+    MemoryPlatform machine;
+    machine.redirectOutput();
+    runWith(machine, [](console::Services&) { console::endOnBreak(); });
+    EXPECT_GE(machine.terminal.presents, 1);
+    EXPECT_GE(machine.streams.flushes, 1);
+    EXPECT_EQ(machine.display.cursorShape(), platform::CursorShape::Hidden);
+}
+
+}  // namespace
