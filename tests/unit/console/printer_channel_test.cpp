@@ -1,0 +1,176 @@
+// The printer channel on the in-memory printer: the bytes and line breaks of
+// printed lines, the one channel shared by every listing, and the failures.
+#include "console/printer_channel.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "console/channels.h"
+#include "console/critical_error.h"
+#include "console/run_time_error.h"
+#include "support/memory_platform.h"
+
+namespace {
+
+using platform::CriticalError;
+using platform::DosStatus;
+using testing_support::MemoryPlatform;
+namespace critical = platform::critical_codes;
+
+class PrinterChannelTest : public ::testing::Test {
+protected:
+    MemoryPlatform machine;
+    console::Channels channels{machine.platform};
+
+    // What the printer got for some lines, flushed.
+    std::string printed(std::initializer_list<std::string> lines) {
+        for (const std::string& line : lines) channels.printerWriteLine(line);
+        channels.flushPrinter();
+        return machine.printer.printed;
+    }
+
+    int errorOf(const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const console::RunTimeErrorRaised& raised) {
+            return raised.error.number;
+        }
+        return 0;
+    }
+};
+
+std::string highBytes() {
+    std::string bytes;
+    for (int b = 0x80; b <= 0xFF; ++b) bytes += static_cast<char>(b);
+    return bytes;
+}
+
+TEST_F(PrinterChannelTest, LinesAndBreaks) {
+    const std::string a79(79, 'a'), a80(80, 'a'), a81(81, 'a'), a100(100, 'a'), a160(160, 'a');
+    const std::string high = highBytes();  // 128 printable bytes
+    struct {
+        int line;
+        std::string text;
+        std::string bytes;
+    } cases[] = {
+        {__LINE__, "", "\r\n"},
+        {__LINE__, "phrase", "phrase\r\n"},
+        {__LINE__, a79, a79 + "\r\n"},
+        {__LINE__, a80, a80 + "\r\n\r\n"},
+        {__LINE__, a81, a80 + "\r\na\r\n"},
+        {__LINE__, a100, a80 + "\r\n" + std::string(20, 'a') + "\r\n"},
+        {__LINE__, a160, a80 + "\r\n" + a80 + "\r\n\r\n"},
+        {__LINE__, high, high.substr(0, 80) + "\r\n" + high.substr(80) + "\r\n"},
+        // Bytes below 20h go out unchanged and take no column.
+        {__LINE__, std::string(10, '\t') + a80, std::string(10, '\t') + a80 + "\r\n\r\n"},
+        {__LINE__, "a\x1A" "b\x1B", "a\x1A" "b\x1B\r\n"},
+        // A CR of the text brings its LF and starts the column again; an LF
+        // right after it is not sent a second time, a lone LF is.
+        {__LINE__, "ab\rcd", "ab\r\ncd\r\n"},
+        {__LINE__, "ab\r\ncd", "ab\r\ncd\r\n"},
+        {__LINE__, "ab\ncd", "ab\ncd\r\n"},
+        {__LINE__, std::string(70, 'a') + "\r" + a79, std::string(70, 'a') + "\r\n" + a79 + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        MemoryPlatform fresh;
+        console::Channels own{fresh.platform};
+        own.printerWriteLine(c.text);
+        own.flushPrinter();
+        EXPECT_EQ(fresh.printer.printed, c.bytes);
+        EXPECT_EQ(own.printer().printerColumn(), 0);
+    }
+}
+
+TEST_F(PrinterChannelTest, OpenedByTheFirstLineAndSharedByLaterListings) {
+    EXPECT_EQ(machine.printer.opens, 0);
+    printed({"one", std::string(80, 'b')});
+    printed({"two"});
+    EXPECT_EQ(machine.printer.opens, 1);
+    EXPECT_EQ(machine.printer.printed, "one\r\n" + std::string(80, 'b') + "\r\n\r\ntwo\r\n");
+    EXPECT_EQ(machine.printer.closes, 0);
+    channels.closeAllChannels();
+    EXPECT_EQ(machine.printer.closes, 1);
+    EXPECT_FALSE(channels.printer().isOpen());
+}
+
+TEST_F(PrinterChannelTest, EveryLineIsHandedOverByTheFlushAtTheEndOfAListing) {
+    for (int i = 0; i < 3; ++i) channels.printerWriteLine("x");
+    EXPECT_EQ(machine.printer.printed, "");
+    channels.flushPrinter();
+    EXPECT_EQ(machine.printer.printed, "x\r\nx\r\nx\r\n");
+    // Long listings go out in blocks of whole lines before their end.
+    for (int i = 0; i < 1000; ++i) channels.printerWriteLine(std::string(79, 'y'));
+    EXPECT_GT(machine.printer.writeSizes.size(), 1u);
+    for (std::size_t i = 1; i < machine.printer.writeSizes.size(); ++i)
+        EXPECT_EQ(machine.printer.writeSizes[i] % 81, 0u);
+}
+
+TEST_F(PrinterChannelTest, NothingIsOpenedWithoutAPrintedLineAndCloseSendsNothing) {
+    channels.flushPrinter();
+    channels.closeAllChannels();
+    EXPECT_EQ(machine.printer.opens, 0);
+    EXPECT_EQ(machine.printer.closes, 0);
+    channels.printerWriteLine("pending");
+    channels.closeAllChannels();
+    EXPECT_EQ(machine.printer.printed, "pending\r\n");
+    EXPECT_EQ(machine.printer.closes, 1);
+}
+
+TEST_F(PrinterChannelTest, FailuresOfOpenAndWrite) {
+    const auto device = [](std::uint8_t code) { return DosStatus::criticalError(CriticalError{false, code}); };
+    struct {
+        int line;
+        DosStatus open;
+        std::optional<DosStatus> write;
+        int error;
+    } cases[] = {
+        {__LINE__, DosStatus::failed(platform::dos_errors::FileNotFound), std::nullopt, console::errors::DeviceUnavailable},
+        {__LINE__, DosStatus::failed(platform::dos_errors::AccessDenied), std::nullopt, console::errors::DeviceUnavailable},
+        {__LINE__, device(critical::NotReady), std::nullopt, console::errors::DeviceTimeout},
+        {__LINE__, device(critical::OutOfPaper), std::nullopt, console::errors::OutOfPaper},
+        {__LINE__, device(critical::GeneralFailure), std::nullopt, console::errors::DeviceIoError},
+        {__LINE__, DosStatus::ok(), DosStatus::failed(platform::dos_errors::AccessDenied), console::errors::DeviceUnavailable},
+        {__LINE__, DosStatus::ok(), device(critical::NotReady), console::errors::DeviceTimeout},
+        {__LINE__, DosStatus::ok(), device(critical::OutOfPaper), console::errors::OutOfPaper},
+        {__LINE__, DosStatus::ok(), device(critical::WriteFault), console::errors::DeviceFault},
+        {__LINE__, DosStatus::ok(), device(critical::GeneralFailure), console::errors::DeviceIoError},
+        {__LINE__, DosStatus::ok(), device(critical::UnknownUnit), console::errors::DeviceUnavailable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        MemoryPlatform fresh;
+        console::Channels own{fresh.platform};
+        fresh.printer.openAnswer = c.open;
+        fresh.printer.writeAnswer = c.write;
+        EXPECT_EQ(errorOf([&] {
+                      own.printerWriteLine("text");
+                      own.flushPrinter();
+                  }),
+                  c.error);
+        EXPECT_EQ(fresh.printer.printed, "");
+        // The ending closes an opened printer without sending the failed bytes again.
+        own.closeAllChannels();
+        EXPECT_EQ(fresh.printer.closes, c.open.succeeded() ? 1 : 0);
+        EXPECT_EQ(fresh.printer.writeSizes.size(), c.write ? 1u : 0u);
+    }
+}
+
+TEST_F(PrinterChannelTest, MessageOfAFailedPrintGoesToStandardErrorAtTheClose) {
+    machine.printer.closeMessage = "quendrilvasteum: the print command \"lp\" failed (exit status 1)";
+    printed({"x"});
+    EXPECT_TRUE(machine.streams.errors.empty());
+    channels.closeAllChannels();
+    ASSERT_EQ(machine.streams.errors.size(), 1u);
+    EXPECT_EQ(machine.streams.errors[0], *machine.printer.closeMessage);
+    EXPECT_EQ(machine.streams.output, "");
+}
+
+TEST(CriticalErrorTable, SharingViolationComesFirstUnderDos3) {
+    const DosStatus sharing{0, platform::dos_errors::SharingViolation, CriticalError{true, critical::GeneralFailure}};
+    EXPECT_EQ(console::criticalErrorNumber(*sharing.critical, sharing, {5, 0}), console::errors::PermissionDenied);
+    EXPECT_EQ(console::criticalErrorNumber(*sharing.critical, sharing, {2, 11}), console::errors::DeviceIoError);
+}
+
+}  // namespace
