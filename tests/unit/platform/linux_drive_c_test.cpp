@@ -1,0 +1,321 @@
+// Drive C on Linux, in temporary directories: where the drive and the results
+// file are, how host failures come out as run-time errors, and the lock that
+// keeps copies of the program appending at once from overwriting each other.
+#include "platform/linux/linux_drive_c.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+#include "console/channels.h"
+#include "console/run_time_error.h"
+#include "support/memory_platform.h"
+#include "support/temporary_directory.h"
+
+namespace {
+
+using platform::linux_host::DriveCDirectory;
+using platform::linux_host::LinuxDriveC;
+using testing_support::readFile;
+using testing_support::TemporaryDirectory;
+using testing_support::writeFile;
+
+// The program's channels on a Linux drive C.
+class LinuxDrive {
+public:
+    explicit LinuxDrive(DriveCDirectory where, int lockWaits = LinuxDriveC::defaultLockWaits)
+        : drive(std::move(where), lockWaits) {}
+
+    // Appends one line as the results file does; the run-time error, or 0.
+    int append(std::string_view text) {
+        console::Channels channels{host};
+        try {
+            console::FileChannel& channel = channels.openForAppend("c:\\results.txt");
+            channels.fileWriteLine(channel, text);
+            channels.closeFile(channel);
+        } catch (const console::RunTimeErrorRaised& raised) {
+            return raised.error.number;
+        }
+        return 0;
+    }
+
+    testing_support::MemoryPlatform machine;
+    LinuxDriveC drive;
+    platform::Platform host{machine.display, machine.terminal, machine.keyboard, machine.streams,
+                            machine.clock,   drive,            machine.printer,  machine.dos};
+};
+
+// Sets an environment variable for one test, or unsets it; puts it back after.
+class EnvironmentVariable {
+public:
+    EnvironmentVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value != nullptr)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~EnvironmentVariable() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// Runs a check in a child process (for process-wide limits and another
+// user); its result comes back as the exit code.
+int inChildProcess(const std::function<int()>& check) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(check() & 0xFF);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Drops to the unprivileged user "nobody" when running as root; an ordinary user stays who it is.
+bool becomeOrdinaryUser() {
+    if (::geteuid() != 0) return true;
+    return ::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0 && ::setresuid(65534, 65534, 65534) == 0;
+}
+
+// Holds an exclusive lock on a whole file as another process would (an open
+// file description lock conflicts with this process's own record locks).
+class OtherProcessLock {
+public:
+    explicit OtherProcessLock(const std::string& path) : descriptor_(::open(path.c_str(), O_RDWR)) {
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        EXPECT_EQ(::fcntl(descriptor_, F_OFD_SETLK, &lock), 0);
+    }
+    ~OtherProcessLock() { release(); }
+    void release() {
+        if (descriptor_ >= 0) ::close(descriptor_);
+        descriptor_ = -1;
+    }
+
+private:
+    int descriptor_;
+};
+
+TEST(LinuxDriveC, ResultsFileIsMadeInLowerCaseAndAnEntryOfAnyCaseIsUsed) {
+    TemporaryDirectory directory;
+    LinuxDrive drive({directory.path().string(), false});
+    ASSERT_EQ(drive.append("one"), 0);
+    EXPECT_EQ(readFile(directory.file("results.txt")), "one\r\n");
+
+    TemporaryDirectory other;
+    writeFile(other.file("RESULTS.TXT"), "old\r\n");
+    LinuxDrive upper({other.path().string(), false});
+    ASSERT_EQ(upper.append("two"), 0);
+    EXPECT_EQ(readFile(other.file("RESULTS.TXT")), "old\r\ntwo\r\n");
+    EXPECT_FALSE(std::filesystem::exists(other.file("results.txt")));
+}
+
+TEST(LinuxDriveC, DriveThatIsNotThereIsDeviceUnavailable) {
+    TemporaryDirectory directory;
+    writeFile(directory.file("plain-file"), "");
+    for (const std::string& named : {directory.file("missing"), directory.file("plain-file"), std::string()}) {
+        SCOPED_TRACE(named);
+        LinuxDrive drive({named, false});
+        EXPECT_EQ(drive.append("x"), console::errors::DeviceUnavailable);
+    }
+    EXPECT_FALSE(std::filesystem::exists(directory.file("missing")));
+}
+
+TEST(LinuxDriveC, DefaultDirectoryIsMadeWithItsParentsWhenFirstNeeded) {
+    TemporaryDirectory home;
+    {
+        EnvironmentVariable named("QUENDRILVASTEUM_DRIVE_C", nullptr);
+        EnvironmentVariable data("XDG_DATA_HOME", (home.path() / "data").c_str());
+        const DriveCDirectory where = DriveCDirectory::fromEnvironment();
+        EXPECT_EQ(where.path, (home.path() / "data/quendrilvasteum/drive_c").string());
+        EXPECT_FALSE(std::filesystem::exists(where.path));
+        LinuxDrive drive(where);
+        ASSERT_EQ(drive.append("made"), 0);
+        EXPECT_EQ(readFile(where.path + "/results.txt"), "made\r\n");
+        EXPECT_EQ(std::filesystem::status(where.path).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_all);
+    }
+    {
+        EnvironmentVariable named("QUENDRILVASTEUM_DRIVE_C", nullptr);
+        EnvironmentVariable data("XDG_DATA_HOME", "relative/is/ignored");
+        EnvironmentVariable user("HOME", home.path().c_str());
+        EXPECT_EQ(DriveCDirectory::fromEnvironment().path, (home.path() / ".local/share/quendrilvasteum/drive_c").string());
+        EXPECT_TRUE(DriveCDirectory::fromEnvironment().createWhenMissing);
+    }
+    {
+        EnvironmentVariable named("QUENDRILVASTEUM_DRIVE_C", "/some/where");
+        EXPECT_EQ(DriveCDirectory::fromEnvironment().path, "/some/where");
+        EXPECT_FALSE(DriveCDirectory::fromEnvironment().createWhenMissing);
+    }
+}
+
+TEST(LinuxDriveC, EntriesThatAreNoFileToAppendToArePathFileAccessError) {
+    struct {
+        int line;
+        std::function<void(const TemporaryDirectory&)> make;
+    } cases[] = {
+        {__LINE__, [](const TemporaryDirectory& d) { std::filesystem::create_directory(d.file("results.txt")); }},
+        {__LINE__, [](const TemporaryDirectory& d) { std::filesystem::create_directory(d.file("Results.Txt")); }},
+        // A symbolic link is not followed: what it points to stays as it is.
+        {__LINE__, [](const TemporaryDirectory& d) {
+             writeFile(d.file("elsewhere"), "target");
+             std::filesystem::create_symlink(d.file("elsewhere"), d.file("results.txt"));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TemporaryDirectory directory;
+        c.make(directory);
+        LinuxDrive drive({directory.path().string(), false});
+        EXPECT_EQ(drive.append("x"), console::errors::PathFileAccessError);
+        if (std::filesystem::exists(directory.file("elsewhere"))) {
+            EXPECT_EQ(readFile(directory.file("elsewhere")), "target");
+        }
+    }
+}
+
+TEST(LinuxDriveC, ReadOnlyAndWriteOnlyFilesArePathFileAccessErrorForAnOrdinaryUser) {
+    using std::filesystem::perms;
+    // Read-only for everyone, and writable but not readable.
+    for (const auto mode : {perms::owner_read | perms::group_read | perms::others_read,
+                            perms::owner_write | perms::group_write | perms::others_write}) {
+        TemporaryDirectory directory;
+        writeFile(directory.file("results.txt"), "kept");
+        std::filesystem::permissions(directory.path(), perms::all);
+        std::filesystem::permissions(directory.file("results.txt"), mode);
+        const int error = inChildProcess([&] {
+            if (!becomeOrdinaryUser()) return -1;
+            LinuxDrive drive({directory.path().string(), false});
+            return drive.append("x");
+        });
+        EXPECT_EQ(error, console::errors::PathFileAccessError);
+        EXPECT_EQ(readFile(directory.file("results.txt")), "kept");
+    }
+}
+
+TEST(LinuxDriveC, ResultsFileThatMayNotBeCreatedIsPathFileAccessError) {
+    TemporaryDirectory directory;
+    std::filesystem::permissions(directory.path(), std::filesystem::perms::owner_all | std::filesystem::perms::others_exec |
+                                                       std::filesystem::perms::others_read);
+    const int error = inChildProcess([&] {
+        if (!becomeOrdinaryUser()) return -1;
+        LinuxDrive drive({directory.path().string(), false});
+        return drive.append("x");
+    });
+    EXPECT_EQ(error, console::errors::PathFileAccessError);
+    EXPECT_FALSE(std::filesystem::exists(directory.file("results.txt")));
+}
+
+TEST(LinuxDriveC, FileLockedByAnotherProcessIsPermissionDeniedAfterTheWait) {
+    TemporaryDirectory directory;
+    writeFile(directory.file("results.txt"), "kept\r\n");
+    OtherProcessLock other(directory.file("results.txt"));
+    LinuxDrive drive({directory.path().string(), false}, 3);
+    EXPECT_EQ(drive.append("x"), console::errors::PermissionDenied);
+    EXPECT_EQ(readFile(directory.file("results.txt")), "kept\r\n");
+}
+
+TEST(LinuxDriveC, LockReleasedDuringTheWaitLetsTheLineIn) {
+    TemporaryDirectory directory;
+    writeFile(directory.file("results.txt"), "first\r\n");
+    OtherProcessLock other(directory.file("results.txt"));
+    LinuxDrive drive({directory.path().string(), false});
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        other.release();
+    });
+    EXPECT_EQ(drive.append("second"), 0);
+    releaser.join();
+    EXPECT_EQ(readFile(directory.file("results.txt")), "first\r\nsecond\r\n");
+}
+
+TEST(LinuxDriveC, LockIsHeldFromOpenToClose) {
+    TemporaryDirectory directory;
+    LinuxDriveC drive({directory.path().string(), false});
+    const auto created = drive.create("C:\\RESULTS.TXT");
+    ASSERT_TRUE(created.succeeded());
+    drive.close(created.value);
+    const auto opened = drive.open("C:\\RESULTS.TXT", platform::FileAccess::ReadWrite);
+    ASSERT_TRUE(opened.succeeded());
+    const int probe = ::open(directory.file("results.txt").c_str(), O_RDWR);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    EXPECT_EQ(::fcntl(probe, F_OFD_SETLK, &lock), -1);
+    drive.close(opened.value);
+    EXPECT_EQ(::fcntl(probe, F_OFD_SETLK, &lock), 0);
+    ::close(probe);
+}
+
+TEST(LinuxDriveC, CreatingAnExistingFileNeverEmptiesIt) {
+    TemporaryDirectory directory;
+    writeFile(directory.file("results.txt"), "lines of another copy\r\n");
+    LinuxDriveC drive({directory.path().string(), false});
+    const auto created = drive.create("C:\\RESULTS.TXT");
+    ASSERT_TRUE(created.succeeded());
+    drive.close(created.value);
+    EXPECT_EQ(readFile(directory.file("results.txt")), "lines of another copy\r\n");
+}
+
+TEST(LinuxDriveC, HostFailuresAnswerAsDos) {
+    TemporaryDirectory directory;
+    LinuxDriveC drive({directory.path().string(), false});
+    namespace codes = platform::dos_errors;
+    EXPECT_EQ(drive.open("C:\\MISSING.TXT", platform::FileAccess::ReadWrite).status.error, codes::FileNotFound);
+    EXPECT_EQ(drive.open("C:\\NO\\RESULTS.TXT", platform::FileAccess::ReadWrite).status.error, codes::PathNotFound);
+    EXPECT_EQ(drive.create("C:\\NO\\RESULTS.TXT").status.error, codes::PathNotFound);
+    EXPECT_EQ(drive.open("C:\\..\\X", platform::FileAccess::ReadWrite).status.error, codes::PathNotFound);
+    EXPECT_EQ(drive.testDrive('D').error, codes::InvalidDrive);
+    EXPECT_TRUE(drive.testDrive('C').succeeded());
+    EXPECT_EQ(drive.close(99).error, codes::InvalidHandle);
+    // Directories on the way are found without regard to case.
+    std::filesystem::create_directory(directory.file("Sub"));
+    const auto inSub = drive.create("C:\\SUB\\FILE.TXT");
+    ASSERT_TRUE(inSub.succeeded());
+    drive.close(inSub.value);
+    EXPECT_TRUE(std::filesystem::exists(directory.file("Sub/file.txt")));
+}
+
+TEST(LinuxDriveC, DriveDirectoryGoneAfterTheDriveTestIsPathNotFound) {
+    TemporaryDirectory directory;
+    const std::string drivePath = directory.file("drive");
+    std::filesystem::create_directory(drivePath);
+    LinuxDriveC drive({drivePath, false});
+    EXPECT_TRUE(drive.testDrive('C').succeeded());
+    std::filesystem::remove(drivePath);
+    EXPECT_EQ(drive.open("C:\\RESULTS.TXT", platform::FileAccess::ReadWrite).status.error,
+              platform::dos_errors::PathNotFound);
+}
+
+TEST(LinuxDriveC, ShortWriteIsDiskFullAndKeepsWhatWasTaken) {
+    // A file size limit makes the disk take the first bytes only.
+    TemporaryDirectory directory;
+    writeFile(directory.file("results.txt"), "12345");
+    const int error = inChildProcess([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{10, 10};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        LinuxDrive drive({directory.path().string(), false});
+        return drive.append("abcdefgh");
+    });
+    EXPECT_EQ(error, console::errors::DiskFull);
+    EXPECT_EQ(readFile(directory.file("results.txt")), "12345abcde");
+}
+
+}  // namespace

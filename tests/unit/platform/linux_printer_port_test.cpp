@@ -1,0 +1,122 @@
+// The printer on Linux: a file, a device or a print command, and how each of
+// their failures comes out as a run-time error.
+#include "platform/linux/linux_printer_port.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "console/channels.h"
+#include "console/run_time_error.h"
+#include "support/memory_platform.h"
+#include "support/temporary_directory.h"
+
+namespace {
+
+using platform::linux_host::LinuxPrinterPort;
+using testing_support::readFile;
+using testing_support::TemporaryDirectory;
+
+// The program's printer channel on a Linux printer.
+class LinuxPrinter {
+public:
+    explicit LinuxPrinter(std::string printer) : port(std::move(printer)) {}
+
+    // Prints the lines and closes the channels; the run-time error, or 0.
+    int print(const std::vector<std::string>& lines) {
+        console::Channels channels{host};
+        int error = 0;
+        try {
+            for (const std::string& line : lines) channels.printerWriteLine(line);
+            channels.flushPrinter();
+        } catch (const console::RunTimeErrorRaised& raised) {
+            error = raised.error.number;
+        }
+        try {
+            channels.closeAllChannels();
+        } catch (const console::RunTimeErrorRaised& raised) {
+            if (error == 0) error = raised.error.number;
+        }
+        return error;
+    }
+
+    testing_support::MemoryPlatform machine;
+    LinuxPrinterPort port;
+    platform::Platform host{machine.display, machine.terminal, machine.keyboard, machine.streams,
+                            machine.clock,   machine.driveC,   port,             machine.dos};
+};
+
+TEST(LinuxPrinterPort, FileIsCreatedAndAppendedTo) {
+    TemporaryDirectory directory;
+    const std::string path = directory.file("lpt1.txt");
+    {
+        LinuxPrinter printer(path);
+        EXPECT_EQ(printer.print({"one", std::string(80, 'x')}), 0);
+    }
+    {
+        LinuxPrinter printer(path);
+        EXPECT_EQ(printer.print({"two"}), 0);
+    }
+    EXPECT_EQ(readFile(path), "one\r\n" + std::string(80, 'x') + "\r\n\r\ntwo\r\n");
+}
+
+TEST(LinuxPrinterPort, PathFailures) {
+    TemporaryDirectory directory;
+    struct {
+        int line;
+        std::string printer;
+        int error;
+    } cases[] = {
+        {__LINE__, directory.file("missing-dir/lpt1"), console::errors::DeviceUnavailable},
+        {__LINE__, directory.path().string(), console::errors::DeviceUnavailable},  // a directory
+        {__LINE__, "/dev/quendrilvasteum-no-such-printer", console::errors::DeviceUnavailable},
+        {__LINE__, "/dev/full", console::errors::OutOfPaper},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        LinuxPrinter printer(c.printer);
+        EXPECT_EQ(printer.print({"text"}), c.error);
+    }
+    // Nothing is ever made under /dev.
+    EXPECT_FALSE(std::filesystem::exists("/dev/quendrilvasteum-no-such-printer"));
+    EXPECT_FALSE(std::filesystem::exists(directory.file("missing-dir")));
+}
+
+TEST(LinuxPrinterPort, CommandGetsThePrintedBytesOnItsInputAsOneJob) {
+    TemporaryDirectory directory;
+    const std::string out = directory.file("job");
+    LinuxPrinter printer("|cat > '" + out + "'");
+    EXPECT_EQ(printer.print({"a", "b\x80"}), 0);
+    EXPECT_EQ(readFile(out), "a\r\nb\x80\r\n");
+    EXPECT_TRUE(printer.machine.streams.errors.empty());
+}
+
+TEST(LinuxPrinterPort, CommandThatFailsIsNamedOnStandardErrorAtTheClose) {
+    LinuxPrinter printer("|cat >/dev/null; exit 3");
+    EXPECT_EQ(printer.print({"a"}), 0);
+    ASSERT_EQ(printer.machine.streams.errors.size(), 1u);
+    EXPECT_EQ(printer.machine.streams.errors[0],
+              "quendrilvasteum: the print command \"cat >/dev/null; exit 3\" failed (exit status 3)");
+}
+
+TEST(LinuxPrinterPort, CommandThatHasGoneIsDeviceFault) {
+    // More than a pipe holds, so the program meets the closed pipe.
+    LinuxPrinter printer("|exit 0");
+    EXPECT_EQ(printer.print(std::vector<std::string>(2000, std::string(80, 'x'))), console::errors::DeviceFault);
+    EXPECT_TRUE(printer.machine.streams.errors.empty());
+}
+
+TEST(LinuxPrinterPort, PrinterDefaultsToTheFirstParallelPort) {
+    const char* old = std::getenv("QUENDRILVASTEUM_PRINTER");
+    const std::string saved = old ? old : "";
+    ::unsetenv("QUENDRILVASTEUM_PRINTER");
+    EXPECT_EQ(LinuxPrinterPort::fromEnvironment(), "/dev/lp0");
+    ::setenv("QUENDRILVASTEUM_PRINTER", "|lp", 1);
+    EXPECT_EQ(LinuxPrinterPort::fromEnvironment(), "|lp");
+    if (old)
+        ::setenv("QUENDRILVASTEUM_PRINTER", saved.c_str(), 1);
+    else
+        ::unsetenv("QUENDRILVASTEUM_PRINTER");
+}
+
+}  // namespace
