@@ -58,7 +58,7 @@ TEST_F(ArrangementGeneratorTest, LineCountAtExactValues) {
         std::uint32_t k;
         std::optional<int> expected;
     } cases[] = {
-        {__LINE__, 4, 0x400000, 6},  // v = 0.25: 6.5 goes to the even 6
+        {__LINE__, 4, 0x400000, 6},   // v = 0.25: 6.5 goes to the even 6
         {__LINE__, 4, 0xC00000, 12},  // v = 0.75: 11.5 goes to the even 12
         {__LINE__, 0, 0, 0},
         {__LINE__, 0, belowOneTwentieth, 0},
@@ -102,11 +102,11 @@ TEST_F(ArrangementGeneratorTest, ColorAndPhraseAtExactValues) {
         int phrase;
     } cases[] = {
         {__LINE__, 0, console::colors::White, 1},
-        {__LINE__, 7549747, console::colors::White, 5},         // v = 0.44999999
-        {__LINE__, 7549748, console::colors::BrightWhite, 5},   // v = 0.45000005
-        {__LINE__, 0x199999, console::colors::White, 1},        // v × 10 = 0.9999996
-        {__LINE__, 0x19999A, console::colors::White, 2},        // v × 10 = 1.0000002
-        {__LINE__, 0x800000, console::colors::BrightWhite, 6},  // v = 0.5
+        {__LINE__, 7549747, console::colors::White, 5},          // v = 0.44999999
+        {__LINE__, 7549748, console::colors::BrightWhite, 5},    // v = 0.45000005
+        {__LINE__, 0x199999, console::colors::White, 1},         // v × 10 = 0.9999996
+        {__LINE__, 0x19999A, console::colors::White, 2},         // v × 10 = 1.0000002
+        {__LINE__, 0x800000, console::colors::BrightWhite, 6},   // v = 0.5
         {__LINE__, 0xFFFFFF, console::colors::BrightWhite, 10},  // rounds to 10
     };
     for (const auto& c : cases) {

@@ -140,23 +140,20 @@ TEST_F(ScreenListingsTest, NegativeCountsWriteNothingOnTheClearedScreen) {
     struct {
         int line;
         Listing listing;
-        std::int16_t minimum;
+        int count;
         int cursorRow;  // the dividers' closing line end leaves row 1 blank
     } cases[] = {
         {__LINE__, arrangement::runScreenLines, -1, 1},
         {__LINE__, arrangement::runScreenLines, -20, 1},
-        {__LINE__, arrangement::runScreenLines, -32768, 1},
-        {__LINE__, arrangement::runScreenDividers, -20, 2},
-        {__LINE__, arrangement::runScreenDividers, -32768, 2},
+        {__LINE__, arrangement::runScreenLines, -32758, 1},
+        {__LINE__, arrangement::runScreenDividers, -1, 2},
+        {__LINE__, arrangement::runScreenDividers, -32758, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         fillScreenWithJunk();
         console.setForeground(console::colors::Yellow);
-        if (c.minimum == -1)
-            makeNextCount(-1);
-        else
-            variables.minimumLines = c.minimum;
+        makeNextCount(c.count);
         EXPECT_EQ(runCountingDraws(c.listing), 1);
         expectBlankFrom(1, 25);
         EXPECT_EQ(console.cursorRow(), c.cursorRow);

@@ -118,11 +118,11 @@ TEST(ClockSeconds, HundredthsSinceMidnightAsTheNearestSingle) {
         {__LINE__, {0, 0, 0, 0}, 0.0f},
         {__LINE__, {13, 45, 30, 25}, 49530.25f},
         {__LINE__, {23, 59, 59, 99}, 86399.9921875f},
-        {__LINE__, {0, 0, 0, 1}, 0.01f},                // the single nearest to 0.01
-        {__LINE__, {9, 6, 7, 99}, 32767.99f},            // just below 32768, spacing 1/512
+        {__LINE__, {0, 0, 0, 1}, 0.01f},       // the single nearest to 0.01
+        {__LINE__, {9, 6, 7, 99}, 32767.99f},  // just below 32768, spacing 1/512
         {__LINE__, {18, 12, 16, 0}, 65536.0f},
-        {__LINE__, {18, 12, 16, 1}, 65536.0078125f},     // singles are 1/128 s apart from here on
-        {__LINE__, {18, 12, 16, 2}, 65536.0234375f},     // nearer 3/128 than 2/128
+        {__LINE__, {18, 12, 16, 1}, 65536.0078125f},  // singles are 1/128 s apart from here on
+        {__LINE__, {18, 12, 16, 2}, 65536.0234375f},  // nearer 3/128 than 2/128
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -162,12 +162,12 @@ TEST(RoundToInt16, NearestWithHalvesToEvenAndOverflowOutsideTheRange) {
         {__LINE__, 32767.49, 32767},
         {__LINE__, 32767.5, std::nullopt},  // to the even 32768, out of range
         {__LINE__, 32768.0, std::nullopt},
-        {__LINE__, 1e9, std::nullopt},      // no wrap-around
+        {__LINE__, 1e9, std::nullopt},  // no wrap-around
         {__LINE__, -32768.0, -32768},
-        {__LINE__, -32768.5, -32768},       // to the even -32768, in range
+        {__LINE__, -32768.5, -32768},  // to the even -32768, in range
         {__LINE__, -32768.51, std::nullopt},
         {__LINE__, -32769.5, std::nullopt},
-        {__LINE__, -1e9, std::nullopt},     // no saturation
+        {__LINE__, -1e9, std::nullopt},  // no saturation
         {__LINE__, INFINITY, std::nullopt},
         {__LINE__, NAN, std::nullopt},
     };
