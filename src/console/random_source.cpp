@@ -1,18 +1,52 @@
 #include "console/random_source.h"
 
+#include <bit>
+#include <cmath>
+
 #include "console/run_time_error.h"
 
 namespace console {
 
-void RandomSource::reseed(double) {}
+namespace {
 
-float RandomSource::nextValue() { return 0.0f; }
+constexpr std::uint32_t kStateMask = 0xFFFFFF;
+constexpr std::uint32_t kMultiplier = 0xFD43FD;
+constexpr std::uint32_t kIncrement = 0xC39EC3;
+constexpr float kStates = 16777216.0f;  // 2^24
 
-float clockSeconds(platform::Clock&) { return 0.0f; }
+}  // namespace
+
+void RandomSource::reseed(double seed) {
+    const auto bits = std::bit_cast<std::uint64_t>(seed);
+    const auto a = static_cast<std::uint32_t>(bits >> 32) & 0xFFFF;
+    const auto b = static_cast<std::uint32_t>(bits >> 48) & 0xFFFF;
+    state_ = ((a ^ b) << 8) | (state_ & 0xFF);
+}
+
+float RandomSource::nextValue() {
+    // Unsigned arithmetic wraps modulo 2^32, of which 2^24 is a divisor.
+    state_ = (state_ * kMultiplier + kIncrement) & kStateMask;
+    // The state has at most 24 significant bits, so the quotient is exact.
+    return static_cast<float>(state_) / kStates;
+}
+
+float clockSeconds(platform::Clock& clock) {
+    const platform::TimeOfDay now = clock.timeOfDay();
+    const int hundredths = ((now.hours * 60 + now.minutes) * 60 + now.seconds) * 100 + now.hundredths;
+    // Both operands are exact singles (below 2^24), and one single division
+    // gives the single nearest to the true quotient.
+    return static_cast<float>(hundredths) / 100.0f;
+}
 
 std::int16_t roundToInt16(double x, std::source_location where) {
-    if (x >= 32767.5 || x < -32768.5) raiseRunTimeError(errors::Overflow, where);
-    return static_cast<std::int16_t>(x);
+    // Exactly the reals that round into -32768 to 32767 (-32768.5 goes to the
+    // even -32768, 32767.5 to 32768); NaN fails both comparisons.
+    if (!(x >= -32768.5 && x < 32767.5)) raiseRunTimeError(errors::Overflow, where);
+    const double below = std::floor(x);
+    const double fraction = x - below;  // exact in this range
+    double nearest = below;
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(below, 2.0) != 0.0)) nearest = below + 1.0;
+    return static_cast<std::int16_t>(nearest);
 }
 
 }  // namespace console

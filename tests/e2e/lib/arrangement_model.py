@@ -51,25 +51,24 @@ def phrase(random, phrases):
     return phrases[int(random.next_value() * 10)]
 
 
-def screen_lines(random, seed, minimum, phrases):
-    """(colour, phrase) for each line of a one-phrase-per-line run."""
+def _screen_run(random, seed, minimum, phrases, first):
     random.reseed(seed)
     n = count(random, minimum)
     lines = []
-    for _ in range(0, n + 1):
+    for _ in range(first, n + 1):
         c = colour(random)
         lines.append((c, phrase(random, phrases)))
     return lines
 
 
+def screen_lines(random, seed, minimum, phrases):
+    """(colour, phrase) for each line of a one-phrase-per-line run: count + 1 lines."""
+    return _screen_run(random, seed, minimum, phrases, 0)
+
+
 def screen_dividers(random, seed, minimum, phrases):
-    random.reseed(seed)
-    n = count(random, minimum)
-    out = []
-    for _ in range(1, n + 1):
-        c = colour(random)
-        out.append((c, phrase(random, phrases)))
-    return out
+    """(colour, phrase) for each phrase of a run with dividers: count phrases."""
+    return _screen_run(random, seed, minimum, phrases, 1)
 
 
 def plain_lines(random, seed, minimum, phrases):

@@ -1,0 +1,128 @@
+#include "platform/linux/terminal_keyboard.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <utility>
+
+#include "platform/linux/locale_encoding.h"
+#include "platform/linux/terminfo_keys.h"
+
+namespace platform::linux_host {
+
+namespace {
+constexpr std::size_t kReadChunk = 4096;
+}  // namespace
+
+KeyDecoder keyDecoderForTerminal(int ttyFd) {
+    const char* terminalType = std::getenv("TERM");
+    std::uint8_t eraseByte = kDefaultEraseByte;
+    termios settings{};
+    if (::tcgetattr(ttyFd, &settings) == 0) eraseByte = settings.c_cc[VERASE];
+    return KeyDecoder(terminfoKeySequences(terminalType != nullptr ? terminalType : ""), eraseByte, localeIsUtf8());
+}
+
+TerminalKeyboard::TerminalKeyboard(int ttyFd, Terminal& view)
+    : TerminalKeyboard(ttyFd, view, keyDecoderForTerminal(ttyFd)) {}
+
+TerminalKeyboard::TerminalKeyboard(int ttyFd, Terminal& view, KeyDecoder decoder)
+    : ttyFd_(ttyFd), view_(view), decoder_(std::move(decoder)) {}
+
+bool TerminalKeyboard::keyWaiting() {
+    collect();
+    return !keys_.empty() || ended_;
+}
+
+Key TerminalKeyboard::takeKey() {
+    for (;;) {
+        collect();
+        if (!keys_.empty()) {
+            const Key key = keys_.front();
+            keys_.pop_front();
+            return key;
+        }
+        // A terminal that has gone sends no more keys: the program ends by the break.
+        if (ended_) return Key::ctrlBreak();
+        view_.present();
+        const bool sequenceBegun = !bytes_.empty();
+        if (waitForInput(sequenceBegun ? kSequenceWaitMilliseconds : -1) == Wait::Quiet) decodeBuffered(false);
+    }
+}
+
+void TerminalKeyboard::discardTypeAhead() {
+    ::tcflush(ttyFd_, TCIFLUSH);
+    bytes_.clear();
+    keys_.clear();
+    // A break waiting in the buffer goes with the rest.
+    breakSignal_.take();
+}
+
+// Takes a break, reads what the terminal has sent and decodes it.
+void TerminalKeyboard::collect() {
+    takeBreak();
+    readAvailable();
+    decodeBuffered(!ended_);
+}
+
+// A SIGINT puts Ctrl+Break before every key typed ahead.
+void TerminalKeyboard::takeBreak() {
+    if (breakSignal_.take()) keys_.push_front(Key::ctrlBreak());
+}
+
+// Reads every byte the terminal has sent, without waiting.
+void TerminalKeyboard::readAvailable() {
+    while (!ended_) {
+        pollfd terminal{ttyFd_, POLLIN, 0};
+        const int ready = ::poll(&terminal, 1, 0);
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            ended_ = true;
+            return;
+        }
+        if (ready == 0) return;
+        if ((terminal.revents & POLLIN) == 0) {
+            ended_ = true;  // hung up, or no terminal at all
+            return;
+        }
+        char chunk[kReadChunk];
+        const ssize_t got = ::read(ttyFd_, chunk, sizeof chunk);
+        if (got > 0) {
+            bytes_.append(chunk, static_cast<std::size_t>(got));
+            if (static_cast<std::size_t>(got) < sizeof chunk) return;
+            continue;
+        }
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        ended_ = true;  // end of input, or EIO from a terminal that hung up
+        return;
+    }
+}
+
+// Turns the bytes read into keys, up to a sequence whose rest may still come.
+void TerminalKeyboard::decodeBuffered(bool moreMayFollow) {
+    std::size_t used = 0;
+    while (used < bytes_.size()) {
+        const DecodedKey decoded = decoder_.decode(std::string_view(bytes_).substr(used), moreMayFollow);
+        if (decoded.decode == Decode::Partial) break;
+        keys_.push_back(decoded.key);
+        used += decoded.length;
+    }
+    bytes_.erase(0, used);
+}
+
+// Waits for the terminal or a SIGINT, at most the given time (-1: without end).
+TerminalKeyboard::Wait TerminalKeyboard::waitForInput(int timeoutMilliseconds) {
+    pollfd watched[2] = {{ttyFd_, POLLIN, 0}, {breakSignal_.wakeDescriptor(), POLLIN, 0}};
+    const nfds_t count = watched[1].fd >= 0 ? 2 : 1;
+    const int ready = ::poll(watched, count, timeoutMilliseconds);
+    if (ready > 0) return Wait::Input;
+    if (ready == 0) return Wait::Quiet;
+    if (errno == EINTR) return Wait::Interrupted;
+    ended_ = true;
+    return Wait::Input;
+}
+
+}  // namespace platform::linux_host

@@ -1,0 +1,60 @@
+// The keyboard on Linux: the controlling terminal. Bytes read from the
+// terminal are decoded into PC keys and kept, in the order typed, in a
+// type-ahead buffer. A sequence whose rest has not come yet stays as bytes: it
+// becomes a key when its rest comes, or when nothing follows it within 50 ms
+// (measured by poll, never by a clock), which is how a lone ESC is Esc.
+//
+// SIGINT is Ctrl+Break: it goes to the front of the buffer, so the next key
+// taken is the break. Every wait wakes for a SIGINT, and for any other signal
+// (a resize, a return from a stop): after such a wake the screen is presented
+// again before the wait goes on, so a handler that marks the screen for
+// redrawing gets it redrawn.
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "platform/key_decoder.h"
+#include "platform/keyboard.h"
+#include "platform/linux/break_signal.h"
+#include "platform/terminal.h"
+
+namespace platform::linux_host {
+
+// How long the rest of a sequence may take to come after its first bytes.
+inline constexpr int kSequenceWaitMilliseconds = 50;
+
+// The decoder for the terminal on ttyFd: its terminfo entry (TERM), its
+// erase character and the locale's encoding.
+KeyDecoder keyDecoderForTerminal(int ttyFd);
+
+class TerminalKeyboard final : public Keyboard {
+public:
+    // Reads the terminal on ttyFd (which stays the caller's) and presents the
+    // view before every wait. Installs the SIGINT handler while it lives.
+    TerminalKeyboard(int ttyFd, Terminal& view);
+    TerminalKeyboard(int ttyFd, Terminal& view, KeyDecoder decoder);
+
+    bool keyWaiting() override;
+    Key takeKey() override;
+    void discardTypeAhead() override;
+
+private:
+    enum class Wait { Input, Quiet, Interrupted };
+
+    void collect();
+    void takeBreak();
+    void readAvailable();
+    void decodeBuffered(bool moreMayFollow);
+    Wait waitForInput(int timeoutMilliseconds);
+
+    int ttyFd_;
+    Terminal& view_;
+    KeyDecoder decoder_;
+    BreakSignal breakSignal_;
+    std::string bytes_;     // read but not yet a key
+    std::deque<Key> keys_;  // the type-ahead buffer
+    bool ended_ = false;    // the terminal has gone: no key comes any more
+};
+
+}  // namespace platform::linux_host

@@ -1,0 +1,292 @@
+#include "platform/linux/terminal_keyboard.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pthread.h>
+#include <pty.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "platform/linux/locale_encoding.h"
+#include "unit/platform/key_printing.h"
+
+namespace {
+
+using platform::Key;
+using platform::ScanCode;
+using platform::linux_host::TerminalKeyboard;
+
+constexpr Key typed(int c) { return Key::typed(static_cast<std::uint8_t>(c)); }
+
+// The view: counts its presents and can act at one (type a key the moment
+// the keyboard is about to wait).
+class RecordingView final : public platform::Terminal {
+public:
+    void present() override {
+        ++presents;
+        if (onPresent) std::exchange(onPresent, nullptr)();
+    }
+    void bell() override {}
+
+    std::atomic<int> presents{0};
+    std::function<void()> onPresent;
+};
+
+// A pseudo-terminal in raw mode, its slave side read by the keyboard.
+class TerminalKeyboardTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(::sigaction(SIGINT, nullptr, &sigintBefore_), 0);
+        ASSERT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
+        termios raw{};
+        ASSERT_EQ(::tcgetattr(slave_, &raw), 0);
+        ::cfmakeraw(&raw);
+        ASSERT_EQ(::tcsetattr(slave_, TCSANOW, &raw), 0);
+    }
+
+    void TearDown() override {
+        keyboard_.reset();
+        struct sigaction now {};
+        ::sigaction(SIGINT, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, sigintBefore_.sa_handler) << "SIGINT disposition not put back";
+        if (master_ >= 0) ::close(master_);
+        ::close(slave_);
+    }
+
+    TerminalKeyboard& keyboard() {
+        if (!keyboard_) keyboard_.emplace(slave_, view_, platform::KeyDecoder({}, platform::kDefaultEraseByte, true));
+        return *keyboard_;
+    }
+
+    // Types bytes at the terminal (from any thread).
+    void send(std::string_view bytes) {
+        ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+
+    // Types bytes at the terminal and waits until the keyboard's side can read them.
+    void type(std::string_view bytes) {
+        send(bytes);
+        pollfd readable{slave_, POLLIN, 0};
+        ASSERT_EQ(::poll(&readable, 1, 5000), 1);
+    }
+
+    void closeTerminal() {
+        ::close(master_);
+        master_ = -1;
+    }
+
+    int master_ = -1;
+    int slave_ = -1;
+    RecordingView view_;
+    std::optional<TerminalKeyboard> keyboard_;
+    struct sigaction sigintBefore_ {};
+};
+
+TEST_F(TerminalKeyboardTest, LoneEscapeBecomesEscAfterTheWait) {
+    type("\x1b");
+    EXPECT_FALSE(keyboard().keyWaiting());
+    EXPECT_EQ(keyboard().takeKey(), typed(27));
+    EXPECT_GE(view_.presents, 1);
+    EXPECT_FALSE(keyboard().keyWaiting());
+}
+
+TEST_F(TerminalKeyboardTest, SequenceSplitAcrossWritesStillDecodes) {
+    type("\x1b[1;");
+    EXPECT_FALSE(keyboard().keyWaiting());
+    type("5D\xc3");
+    EXPECT_TRUE(keyboard().keyWaiting());
+    EXPECT_EQ(keyboard().takeKey(), Key::extended(ScanCode::CtrlLeft));
+    type("\xa9");
+    EXPECT_EQ(keyboard().takeKey(), typed(0x82));
+}
+
+TEST_F(TerminalKeyboardTest, RestOfSequenceComingDuringTheWait) {
+    type("\x1b[");
+    view_.onPresent = [this] { type("A"); };
+    EXPECT_EQ(keyboard().takeKey(), Key::extended(ScanCode::Up));
+    EXPECT_FALSE(keyboard().keyWaiting());
+}
+
+TEST_F(TerminalKeyboardTest, TypeAheadKeepsItsOrder) {
+    type("a\x1b[Db\xe2\x96\x91\x1bx\r");
+    const Key expected[] = {typed('a'),  Key::extended(ScanCode::Left),       typed('b'),
+                            typed(0xB0), Key::extended(ScanCode::Unassigned), typed(13)};
+    for (const Key& key : expected) {
+        EXPECT_TRUE(keyboard().keyWaiting());
+        EXPECT_EQ(keyboard().takeKey(), key);
+    }
+    EXPECT_FALSE(keyboard().keyWaiting());
+}
+
+TEST_F(TerminalKeyboardTest, DiscardTypeAheadDropsPendingKeys) {
+    type("abc\x1b[");
+    EXPECT_TRUE(keyboard().keyWaiting());  // decoded: a, b, c; ESC [ waits for its rest
+    type("de");                            // still in the terminal's queue
+    keyboard().discardTypeAhead();
+    EXPECT_FALSE(keyboard().keyWaiting());
+    type("x");
+    EXPECT_EQ(keyboard().takeKey(), typed('x'));
+}
+
+TEST_F(TerminalKeyboardTest, SigintIsCtrlBreakBeforeTheTypeAhead) {
+    type("ab");
+    EXPECT_TRUE(keyboard().keyWaiting());
+    ASSERT_EQ(::kill(::getpid(), SIGINT), 0);
+    EXPECT_TRUE(keyboard().takeKey().isCtrlBreak());
+    EXPECT_EQ(keyboard().takeKey(), typed('a'));
+}
+
+TEST_F(TerminalKeyboardTest, SigintWhileBusyWaitsForTheNextLook) {
+    keyboard();
+    ASSERT_EQ(::kill(::getpid(), SIGINT), 0);
+    EXPECT_TRUE(keyboard().keyWaiting());
+    EXPECT_TRUE(keyboard().takeKey().isCtrlBreak());
+    EXPECT_FALSE(keyboard().keyWaiting());
+}
+
+// The signal is handled on another thread while this one waits in poll: only
+// the keyboard's own wake-up can end the wait. Should it fail to, the sender
+// types a key after a while, so the test fails instead of hanging.
+TEST_F(TerminalKeyboardTest, SigintHandledElsewhereWakesAWaitingKeyboard) {
+    keyboard();
+    std::atomic<bool> taken{false}, typedInstead{false};
+    std::thread sender([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ::kill(::getpid(), SIGINT);
+        for (int i = 0; i < 5000 && !taken; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!taken) {
+            typedInstead = true;
+            send("q");
+        }
+    });
+    sigset_t interrupt, before;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    ::pthread_sigmask(SIG_BLOCK, &interrupt, &before);
+    const Key key = keyboard().takeKey();
+    taken = true;
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    sender.join();
+    EXPECT_FALSE(typedInstead) << "the wait did not wake for the signal";
+    EXPECT_TRUE(key.isCtrlBreak());
+}
+
+TEST_F(TerminalKeyboardTest, DiscardTypeAheadDropsAWaitingBreak) {
+    keyboard();
+    ASSERT_EQ(::kill(::getpid(), SIGINT), 0);
+    keyboard().discardTypeAhead();
+    EXPECT_FALSE(keyboard().keyWaiting());
+}
+
+// Another signal (a resize) wakes the wait, and the screen is presented again.
+TEST_F(TerminalKeyboardTest, OtherSignalPresentsTheScreenAgain) {
+    struct sigaction quiet {};
+    struct sigaction before {};
+    quiet.sa_handler = [](int) {};
+    sigemptyset(&quiet.sa_mask);
+    ASSERT_EQ(::sigaction(SIGUSR1, &quiet, &before), 0);
+    keyboard();
+    const pthread_t waiting = ::pthread_self();
+    std::thread poker([&] {
+        // Bounded, so that a keyboard that never presents again fails rather than hangs.
+        for (int i = 0; i < 2500 && view_.presents < 2; ++i) {
+            ::pthread_kill(waiting, SIGUSR1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        send("k");
+    });
+    const Key key = keyboard().takeKey();
+    poker.join();
+    ::sigaction(SIGUSR1, &before, nullptr);
+    EXPECT_EQ(key, typed('k'));
+    EXPECT_GE(view_.presents, 2);
+}
+
+TEST_F(TerminalKeyboardTest, TerminalThatHasGoneEndsByTheBreak) {
+    type("z\x1b[");
+    EXPECT_TRUE(keyboard().keyWaiting());
+    closeTerminal();
+    EXPECT_EQ(keyboard().takeKey(), typed('z'));
+    // The sequence that was cut off is taken as it stands, and then nothing more comes.
+    EXPECT_EQ(keyboard().takeKey(), Key::extended(ScanCode::Unassigned));
+    EXPECT_TRUE(keyboard().takeKey().isCtrlBreak());
+    EXPECT_TRUE(keyboard().keyWaiting());
+    EXPECT_TRUE(keyboard().takeKey().isCtrlBreak());
+}
+
+// Restores an environment variable at the end of a scope.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedVariable() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// The two-argument keyboard reads the terminal type and the erase character:
+// a Sun console sends 127 for Delete, and its erase key sends 8.
+TEST_F(TerminalKeyboardTest, TakesTheTerminalsOwnEntryAndEraseCharacter) {
+    ScopedVariable term("TERM", "sun");
+    struct {
+        int line;
+        std::uint8_t erase;
+        Key key127;
+    } cases[] = {
+        {__LINE__, 8, Key::extended(ScanCode::Delete)},
+        {__LINE__, 127, typed(8)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        termios settings{};
+        ASSERT_EQ(::tcgetattr(slave_, &settings), 0);
+        settings.c_cc[VERASE] = c.erase;
+        ASSERT_EQ(::tcsetattr(slave_, TCSANOW, &settings), 0);
+        keyboard_.emplace(slave_, view_);
+        type("\x1b[224z\x7f\x08");
+        EXPECT_EQ(keyboard().takeKey(), Key::extended(ScanCode::F1));
+        EXPECT_EQ(keyboard().takeKey(), c.key127);
+        EXPECT_EQ(keyboard().takeKey(), typed(8));
+        keyboard_.reset();
+    }
+}
+
+TEST(LocaleEncoding, FollowsTheEnvironment) {
+    struct {
+        int line;
+        const char* all;
+        const char* ctype;
+        const char* lang;
+        bool utf8;
+    } cases[] = {
+        {__LINE__, "C.UTF-8", nullptr, nullptr, true},
+        {__LINE__, "C", nullptr, "C.UTF-8", false},
+        {__LINE__, nullptr, "POSIX", "C.UTF-8", false},
+        {__LINE__, nullptr, nullptr, "C.UTF-8", true},
+        {__LINE__, nullptr, nullptr, nullptr, false},
+        // A locale the system does not have counts by its name.
+        {__LINE__, "xx_YY.UTF-8", nullptr, nullptr, true},
+        {__LINE__, "xx_YY.ISO-8859-1", nullptr, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ScopedVariable all("LC_ALL", c.all), ctype("LC_CTYPE", c.ctype), lang("LANG", c.lang);
+        EXPECT_EQ(platform::linux_host::localeIsUtf8(), c.utf8);
+    }
+}
+
+}  // namespace
