@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""The printer listing on the built program, with redirected input and output
+and a frozen clock: the exact printer stream in a file, through a FIFO and
+through a print command (whose own output never reaches the program's), two
+listings in one session on one open printer, no printer opened for a count of
+0 or less, and an Overflow that prints nothing."""
+
+import os
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), 'lib'))
+
+import arrangement_model as model  # noqa: E402
+import device_session as ds  # noqa: E402
+import running  # noqa: E402
+
+binary = os.path.abspath(sys.argv[1])
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print('FAIL:', what)
+
+
+PHRASES = ['short', '', 'a' * 79, 'b' * 80, 'c' * 81, 'd' * 100, 'e\xe9\xff\x80' * 25, 'f' * 160, 'g h', 'i']
+
+
+def read(path):
+    with open(path, 'rb') as f:
+        return f.read()
+
+
+def session_ok(name, done, out):
+    check(done.returncode == 0, '%s: exit code %d' % (name, done.returncode))
+    check(done.stdout == out, '%s: redirected output differs' % name)
+    check(done.stderr == b'', '%s: standard error %r' % (name, done.stderr))
+
+
+def into_a_file(notice):
+    with tempfile.TemporaryDirectory() as work:
+        printer = os.path.join(work, 'lpt1')
+        session = ds.DeviceSession(notice, 'printer', 4, PHRASES, runs=2)
+        out, _, printed = session.expected()
+        done = ds.run(binary, session.stdin(), work, printer=printer)
+        session_ok('file', done, out)
+        check(read(printer) == printed, 'file: printer stream differs')
+        # A later session prints after what is there.
+        done = ds.run(binary, session.stdin(), work, printer=printer)
+        check(read(printer) == printed * 2, 'file: a later session does not print at the end')
+
+
+def through_a_command(notice):
+    with tempfile.TemporaryDirectory() as work:
+        job = os.path.join(work, 'job')
+        session = ds.DeviceSession(notice, 'printer', 2, PHRASES, runs=2)
+        out, _, printed = session.expected()
+        done = ds.run(binary, session.stdin(), work, printer="|echo request accepted; cat > '%s'" % job)
+        session_ok('command', done, out)
+        check(read(job) == printed, 'command: printer stream differs')
+
+
+def through_a_fifo(notice):
+    with tempfile.TemporaryDirectory() as work:
+        fifo = os.path.join(work, 'fifo')
+        os.mkfifo(fifo)
+        reader = subprocess.Popen(['cat', fifo], stdout=subprocess.PIPE)
+        session = ds.DeviceSession(notice, 'printer', 5, PHRASES)
+        out, _, printed = session.expected()
+        done = ds.run(binary, session.stdin(), work, printer=fifo)
+        got = reader.communicate(timeout=60)[0]
+        session_ok('fifo', done, out)
+        check(got == printed, 'fifo: printer stream differs')
+
+
+def count_zero_or_less_opens_nothing(notice):
+    with tempfile.TemporaryDirectory() as work:
+        for minimum in (-10, -32768):
+            session = ds.DeviceSession(notice, 'printer', minimum, PHRASES)
+            out, _, printed = session.expected()
+            check(printed == b'', 'minimum %d: the model prints something' % minimum)
+            done = ds.run(binary, session.stdin(), work, printer=os.path.join(work, 'no', 'printer'))
+            session_ok('minimum %d without a printer' % minimum, done, out)
+
+
+def overflow_prints_nothing(notice):
+    random = model.RandomSource()
+    random.reseed(ds.SEED)
+    try:
+        model.count(random, 32767)
+        check(False, 'the frozen clock gives no Overflow for 32767')
+        return
+    except model.Overflow:
+        pass
+    with tempfile.TemporaryDirectory() as work:
+        printer = os.path.join(work, 'lpt1')
+        session = ds.DeviceSession(notice, 'printer', 32767, PHRASES)
+        done = ds.run(binary, session.stdin(), work, printer=printer)
+        before, message = ds.split_report(done.stdout)
+        check(done.returncode == 255 and message == 'Overflow', 'overflow: %r' % done.stdout[-80:])
+        check(before == session.output_before_first_run(), 'overflow: output before the report differs')
+        check(not os.path.exists(printer), 'overflow: the printer was opened')
+
+
+notice = running.makers_notice(binary)
+into_a_file(notice)
+through_a_command(notice)
+through_a_fifo(notice)
+count_zero_or_less_opens_nothing(notice)
+overflow_prints_nothing(notice)
+if failures:
+    sys.exit(1)
+print('printer listing: ok')
