@@ -7,7 +7,16 @@ import subprocess
 
 
 def clean_faketime_leftovers():
-    for path in glob.glob('/dev/shm/faketime_*'):
+    """Removes what killed faketimes left in /dev/shm. Only those of processes
+    that are gone: tests running at the same time keep theirs."""
+    for path in glob.glob('/dev/shm/faketime_shm_*') + glob.glob('/dev/shm/sem.faketime_sem_*'):
+        try:
+            os.kill(int(path.rsplit('_', 1)[1]), 0)
+            continue
+        except ProcessLookupError:
+            pass
+        except (ValueError, PermissionError):
+            continue
         try:
             os.remove(path)
         except OSError:
