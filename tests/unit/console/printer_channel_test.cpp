@@ -49,6 +49,8 @@ std::string highBytes() {
 TEST_F(PrinterChannelTest, LinesAndBreaks) {
     const std::string a79(79, 'a'), a80(80, 'a'), a81(81, 'a'), a100(100, 'a'), a160(160, 'a');
     const std::string high = highBytes();  // 128 printable bytes
+    std::string mixed;
+    for (int i = 0; i < 30; ++i) mixed += "\x01" "ab\x1F";
     struct {
         int line;
         std::string text;
@@ -71,6 +73,8 @@ TEST_F(PrinterChannelTest, LinesAndBreaks) {
         {__LINE__, "ab\r\ncd", "ab\r\ncd\r\n"},
         {__LINE__, "ab\ncd", "ab\ncd\r\n"},
         {__LINE__, std::string(70, 'a') + "\r" + a79, std::string(70, 'a') + "\r\n" + a79 + "\r\n"},
+        // Control bytes among printable ones: 60 printable in the first 120 bytes, the break after 20 more.
+        {__LINE__, mixed + std::string(30, 'z'), mixed + std::string(20, 'z') + "\r\n" + std::string(10, 'z') + "\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
