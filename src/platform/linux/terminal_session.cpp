@@ -37,10 +37,9 @@ HandlerState handlerState;
 // write cut short; then DECSTBM without margins between DECSC and DECRC, so the
 // cursor stays where it is; the terminal's own colours (SGR 0) and cursor shape
 // (DECSCUSR 0); the cursor shown (DECTCEM).
-constexpr char kPutBack[] =
-    "\x18\x1b"
-    "7\x1b[r\x1b"
-    "8\x1b[0m\x1b[0 q\x1b[?25h";
+// clang-format off
+constexpr char kPutBack[] = "\x18" "\0337" "\033[r" "\0338" "\033[0m" "\033[0 q" "\033[?25h";
+// clang-format on
 
 // Signals that end the program: it puts the terminal back and dies of them.
 constexpr std::array kEndingSignals{SIGTERM, SIGHUP, SIGQUIT};
