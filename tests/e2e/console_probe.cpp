@@ -16,11 +16,13 @@
 
 namespace {
 
-// Row 25 holds a text of its own before the rows above it scroll.
+// The last row (25 on a standard screen) holds a text of its own, from column
+// 50 of 80 (10 of 40), before the rows above it scroll.
 void markLastRow(console::Console& console, std::string_view text) {
     console.setForeground(12);
+    const int column = console.width() - 30;
     for (std::size_t i = 0; i < text.size(); ++i)
-        console.putCell(console.height(), 50 + static_cast<int>(i), static_cast<std::uint8_t>(text[i]));
+        console.putCell(console.height(), column + static_cast<int>(i), static_cast<std::uint8_t>(text[i]));
 }
 
 void drawScreen(console::Console& console) {

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The screen on a real terminal: tmux at 80 x 25, read with capture-pane.
+"""The screen on a real terminal: tmux at 80 x 25 (and 60 x 10, and a terminal
+too small), read with capture-pane.
 
 The screen is written by console_probe (built beside the binary under test):
 the console's operations as a program of their own. Checked: colours and
@@ -80,7 +81,7 @@ class Terminal:
 
     started = 0
 
-    def __init__(self, workdir):
+    def __init__(self, workdir, columns=80, rows=25):
         # A server of its own for every terminal: a killed server takes a while to go.
         Terminal.started += 1
         self.server = "qv-terminal-%d-%d" % (os.getpid(), Terminal.started)
@@ -88,7 +89,8 @@ class Terminal:
         env = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
         env["LANG"] = "C.UTF-8"
         self.env = env
-        self.tmux("new-session", "-d", "-x", "80", "-y", "25", "-c", workdir,
+        self.rows = rows
+        self.tmux("new-session", "-d", "-x", str(columns), "-y", str(rows), "-c", workdir,
                   "env PS1='$ ' LANG=C.UTF-8 COLORTERM= sh -i")
         self.wait(lambda: self.text()[0].startswith("$"), "the shell's prompt")
 
@@ -101,8 +103,8 @@ class Terminal:
         self.tmux("send-keys", "Enter")
 
     def screen(self):
-        """The 25 rows as cells, trailing blanks included."""
-        return cells_of_lines(self.tmux("capture-pane", "-p", "-e", "-N").split("\n")[:25])
+        """The rows as cells, trailing blanks included."""
+        return cells_of_lines(self.tmux("capture-pane", "-p", "-e", "-N").split("\n")[:self.rows])
 
     def text(self):
         return [text_of(row) for row in self.screen()]
@@ -152,11 +154,11 @@ def read(path):
         return f.read().strip()
 
 
-def run_to_end(workdir, environment, ending):
+def run_to_end(workdir, environment, ending, program="./probe", columns=80, rows=25):
     """Runs the probe to its end in a fresh terminal; returns the terminal."""
-    terminal = Terminal(workdir)
-    terminal.type("stty -g >before; %s CONSOLE_PROBE_ENDING=%s ./probe; echo status=$?; stty -g >after"
-                  % (environment, ending))
+    terminal = Terminal(workdir, columns, rows)
+    terminal.type("stty -g >before; %s CONSOLE_PROBE_ENDING=%s %s; echo status=$?; stty -g >after"
+                  % (environment, ending, program))
     terminal.wait(lambda: status_row(terminal) and os.path.exists(os.path.join(workdir, "after"))
                   and read(os.path.join(workdir, "after")), "the probe's end")
     return terminal
@@ -234,6 +236,31 @@ def check_run_time_error(workdir):
         terminal.close()
 
 
+def check_small_terminals(workdir, binary):
+    # 60 x 10: a screen of 40 columns and 10 rows.
+    terminal = run_to_end(workdir, "COLORTERM=", "normal", columns=60, rows=10)
+    try:
+        rows = terminal.text()
+        check(rows[:8] == expected_rows()[-8:], "40 x 10: the last eight lines above the shell's output")
+        check(status_row(terminal) == (9, 0), "40 x 10: exit status 0 below the last screen")
+        check(rows[9].find("row 25 is kept") == 9, "40 x 10: the last row keeps its text")
+        check_settings_put_back(workdir, "40 x 10")
+    finally:
+        terminal.close()
+    for name in ("before", "after"):
+        os.remove(os.path.join(workdir, name))
+    # 39 columns: too small; one line on standard error, exit status 1, nothing drawn.
+    terminal = run_to_end(workdir, "", "normal", program=binary, columns=39, rows=25)
+    try:
+        text = terminal.tmux("capture-pane", "-p", "-J")  # wrapped lines joined
+        check("quendrilvasteum: the terminal is too small (39 columns, 25 rows)" in text,
+              "39 columns: the reason on standard error")
+        check(status_row(terminal) is not None and status_row(terminal)[1] == 1, "39 columns: exit status 1")
+        check_settings_put_back(workdir, "39 columns")
+    finally:
+        terminal.close()
+
+
 def check_signals(workdir):
     terminal = Terminal(workdir)
     try:
@@ -286,11 +313,12 @@ def main():
     if not os.access(probe, os.X_OK):
         print("console_probe not built beside", binary)
         return 1
-    for scenario in (check_normal_end, check_true_colour, check_run_time_error, check_signals):
+    scenarios = [check_normal_end, check_true_colour, check_run_time_error,
+                 lambda workdir: check_small_terminals(workdir, binary), check_signals]
+    for scenario in scenarios:
         workdir = tempfile.mkdtemp(prefix="qv-terminal-")
         try:
             os.symlink(probe, os.path.join(workdir, "probe"))
-            print("==", scenario.__name__)
             scenario(workdir)
         finally:
             shutil.rmtree(workdir, ignore_errors=True)

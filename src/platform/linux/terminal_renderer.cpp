@@ -1,7 +1,10 @@
 #include "platform/linux/terminal_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <cstring>
+#include <type_traits>
 
 #include "platform/code_page_437.h"
 
@@ -37,8 +40,12 @@ constexpr std::array<Rgb, 16> kVgaPalette{{
     {0xFF, 0xFF, 0xFF},
 }};
 
-// The buffer goes out early when a long run of output has filled it.
-constexpr std::size_t kFlushThreshold = 64 * 1024;
+// Rows are copied as bytes.
+static_assert(std::has_unique_object_representations_v<Cell>);
+
+// A long run of output goes out in pieces of this size, so that the terminal
+// draws one while the next is prepared.
+constexpr std::size_t kFlushThreshold = 8 * 1024;
 // Erasing to the end of the line pays for itself from this many cells on.
 constexpr int kEraseWorth = 4;
 // A gap of at most this many unchanged cells is rewritten rather than skipped.
@@ -57,7 +64,8 @@ bool sameLook(Cell a, Cell b) {
     return a.character == b.character && (a.attribute & 0x7F) == (b.attribute & 0x7F);
 }
 
-void appendNumber(std::string& out, int number) {
+template <typename Out>
+void appendNumber(Out& out, int number) {
     char digits[12];
     int count = 0;
     do {
@@ -68,7 +76,8 @@ void appendNumber(std::string& out, int number) {
 }
 
 // CUP: the cursor to a row and column (1,1 and column 1 have short forms).
-void appendCursorPosition(std::string& out, int row, int column) {
+template <typename Out>
+void appendCursorPosition(Out& out, int row, int column) {
     out += "\x1b[";
     if (row != 1 || column != 1) {
         appendNumber(out, row);
@@ -81,7 +90,8 @@ void appendCursorPosition(std::string& out, int row, int column) {
 }
 
 // CUF / CUB: the cursor a number of columns right or left.
-void appendColumnStep(std::string& out, int columns) {
+template <typename Out>
+void appendColumnStep(Out& out, int columns) {
     out += "\x1b[";
     if (std::abs(columns) != 1) appendNumber(out, std::abs(columns));
     out += columns > 0 ? 'C' : 'D';
@@ -93,8 +103,9 @@ TerminalRenderer::TerminalRenderer(DisplayMemory& memory, TerminalCapabilities c
     : memory_(memory),
       capabilities_(capabilities),
       sink_(std::move(sink)),
-      shadow_(static_cast<std::size_t>(memory.width() * memory.height())),
-      rowKnown_(static_cast<std::size_t>(memory.height()), false) {
+      shadowRows_(static_cast<std::size_t>(memory.height()),
+                  ShadowRow{std::vector<Cell>(static_cast<std::size_t>(memory.width())), false}) {
+    for (ShadowRow& row : shadowRows_) shadow_.push_back(&row);
     for (int b = 0; b < 256; ++b) {
         const char32_t c = glyphOf(static_cast<std::uint8_t>(b));
         Glyph& glyph = glyphs_[static_cast<std::size_t>(b)];
@@ -147,15 +158,12 @@ void TerminalRenderer::beforeScroll(const DisplayMemory&, int top, int bottom) {
     moveTo(bottom, 1);
     out_ += '\n';
 
-    const auto w = static_cast<std::size_t>(width());
-    std::move(shadow_.begin() + static_cast<std::ptrdiff_t>(top * w),
-              shadow_.begin() + static_cast<std::ptrdiff_t>(bottom * w),
-              shadow_.begin() + static_cast<std::ptrdiff_t>((top - 1) * w));
-    for (int row = top; row < bottom; ++row) rowKnown_[row - 1] = rowKnown_[row];
+    std::rotate(shadow_.begin() + (top - 1), shadow_.begin() + top, shadow_.begin() + bottom);
     // The new line is blank in the background in force, or, on a terminal
     // without back colour erase, in its default colour, which may not be black.
-    std::fill_n(shadowRow(bottom), w, Cell{' ', static_cast<std::uint8_t>(attribute_)});
-    rowKnown_[bottom - 1] = capabilities_.backColorErase;
+    ShadowRow& blank = shadowRow(bottom);
+    std::fill(blank.cells.begin(), blank.cells.end(), Cell{' ', static_cast<std::uint8_t>(attribute_)});
+    blank.known = capabilities_.backColorErase;
     flushIfLarge();
 }
 
@@ -191,84 +199,99 @@ void TerminalRenderer::drawWholeScreen() {
     regionTop_ = 1;
     regionBottom_ = height();
     cursorRow_ = cursorColumn_ = 1;
-    std::fill(shadow_.begin(), shadow_.end(), Cell{' ', kWhiteOnBlack});
-    std::fill(rowKnown_.begin(), rowKnown_.end(), capabilities_.backColorErase);
+    for (ShadowRow& shown : shadowRows_) {
+        std::fill(shown.cells.begin(), shown.cells.end(), Cell{' ', kWhiteOnBlack});
+        shown.known = capabilities_.backColorErase;
+    }
     // Every row is compared with the erased screen at its next sync.
     memory_.markAllChanged();
 }
 
 void TerminalRenderer::syncRowIfNeeded(int row) {
-    if (!memory_.rowChanged(row) && rowKnown_[row - 1]) return;
+    if (!memory_.rowChanged(row) && shadowRow(row).known) return;
     syncRow(row);
 }
 
 void TerminalRenderer::syncRow(int row) {
     const int w = width();
-    Cell* shadow = shadowRow(row);
-    const bool known = rowKnown_[row - 1];
+    const Cell* cells = memory_.rowCells(row);
+    ShadowRow& shown = shadowRow(row);
+    Cell* shadow = shown.cells.data();
+    const bool known = shown.known;
+    // The span of cells that differ from what was sent (all of an unknown row).
+    int first = 1;
+    int last = w;
     if (known) {
-        bool same = true;
-        for (int column = 1; column <= w && same; ++column) same = memory_.cell(row, column) == shadow[column - 1];
-        if (same) return;
+        while (first <= w && cells[first - 1] == shadow[first - 1]) ++first;
+        if (first > w) return;
+        while (cells[last - 1] == shadow[last - 1]) --last;
     }
-    const int erase = eraseColumn(row, known);
-    const int last = erase > 0 ? erase - 1 : w;
-    for (int column = 1; column <= last; ++column) {
-        const Cell cell = memory_.cell(row, column);
+    const int erase = eraseColumn(cells, first, last);
+    const int drawnTo = erase > 0 ? erase - 1 : last;
+    for (int column = first; column <= drawnTo; ++column) {
+        const Cell cell = cells[column - 1];
         if (known && sameLook(cell, shadow[column - 1])) continue;
-        beginDrawing();
-        if (cursorRow_ == row && cursorColumn_ < column && gapRewritable(row, column)) {
-            while (cursorColumn_ < column) putCell(memory_.cell(row, cursorColumn_));
-        } else {
-            moveTo(row, column);
+        if (cursorShown_ != Known::No) beginDrawing();
+        if (cursorRow_ != row || cursorColumn_ != column) {
+            if (cursorRow_ == row && cursorColumn_ < column && gapRewritable(cells, column)) {
+                while (cursorColumn_ < column) putCell(cells[cursorColumn_ - 1]);
+            } else {
+                moveTo(row, column);
+            }
         }
-        setLookOf(cell);
+        if ((cell.attribute & 0x7F) != attribute_) setLookOf(cell);
         putCell(cell);
+        // The changed cells that follow in the same colours go out as one run.
+        while (column < drawnTo) {
+            const Cell next = cells[column];
+            if ((known && sameLook(next, shadow[column])) || !inColoursInForce(next)) break;
+            putCell(next);
+            ++column;
+        }
     }
     if (erase > 0) {
         beginDrawing();
         moveTo(row, erase);
-        setLookOf(memory_.cell(row, erase));
+        setLookOf(cells[erase - 1]);
         out_ += "\x1b[K";  // EL: erase to the end of the line, in the background in force
     }
-    for (int column = 1; column <= w; ++column) shadow[column - 1] = memory_.cell(row, column);
-    rowKnown_[row - 1] = true;
+    std::memcpy(shadow, cells, static_cast<std::size_t>(w) * sizeof(Cell));
+    shown.known = true;
     flushIfLarge();
 }
 
 // Whether the cells between the cursor and a column on its row can be sent
 // again in the colours in force, one byte each, instead of moving over them.
-bool TerminalRenderer::gapRewritable(int row, int toColumn) const {
+bool TerminalRenderer::gapRewritable(const Cell* cells, int toColumn) const {
     if (toColumn - cursorColumn_ > kRewriteGap || attribute_ < 0) return false;
     for (int column = cursorColumn_; column < toColumn; ++column) {
-        const Cell cell = memory_.cell(row, column);
-        if (glyphs_[cell.character].size != 1) return false;
-        const bool looksRight = isBlank(cell.character) ? backgroundOf(cell.attribute) == backgroundOf(attribute_)
-                                                        : (cell.attribute & 0x7F) == attribute_;
-        if (!looksRight) return false;
+        const Cell cell = cells[column - 1];
+        if (glyphs_[cell.character].size != 1 || !inColoursInForce(cell)) return false;
     }
     return true;
 }
 
-// The column from which erasing to the end of the line draws the rest of a
-// row (blanks of one background to its end, enough of them differing), or 0.
-int TerminalRenderer::eraseColumn(int row, bool known) {
-    if (!capabilities_.backColorErase) return 0;
-    const int w = width();
-    const Cell lastCell = memory_.cell(row, w);
-    if (!isBlank(lastCell.character)) return 0;
-    int tail = w;
-    while (tail > 1) {
-        const Cell cell = memory_.cell(row, tail - 1);
-        if (!isBlank(cell.character) || backgroundOf(cell.attribute) != backgroundOf(lastCell.attribute)) break;
-        --tail;
-    }
-    int from = tail;
-    if (known) {
-        const Cell* shadow = shadowRow(row);
-        while (from <= w && sameLook(memory_.cell(row, from), shadow[from - 1])) ++from;
-    }
-    return w - from + 1 >= kEraseWorth ? from : 0;
+// Whether a cell shows right in the colours in force (a blank needs only the background).
+bool TerminalRenderer::inColoursInForce(Cell cell) const {
+    if (isBlank(cell.character)) return attribute_ >= 0 && backgroundOf(cell.attribute) == backgroundOf(attribute_);
+    return (cell.attribute & 0x7F) == attribute_;
+}
+
+// The column from which erasing to the end of the line draws the end of the
+// span first..last of a row: where the span ends in enough blanks of one
+// background that run on to the end of the row. 0 when it does not pay.
+int TerminalRenderer::eraseColumn(const Cell* cells, int first, int last) const {
+    if (!capabilities_.backColorErase || !isBlank(cells[last - 1].character)) return 0;
+    const int background = backgroundOf(cells[last - 1].attribute);
+    auto blankHere = [&](int column) {
+        const Cell cell = cells[column - 1];
+        return isBlank(cell.character) && backgroundOf(cell.attribute) == background;
+    };
+    for (int column = last + 1; column <= width(); ++column)
+        if (!blankHere(column)) return 0;
+    int from = last;
+    while (from > first && blankHere(from - 1)) --from;
+    return last - from + 1 >= kEraseWorth ? from : 0;
 }
 
 void TerminalRenderer::placeCursor() {
@@ -301,6 +324,11 @@ void TerminalRenderer::beginDrawing() {
 
 void TerminalRenderer::moveTo(int row, int column) {
     if (cursorRow_ == row && cursorColumn_ == column) return;
+    if (cursorRow_ == row && column == 1) {
+        out_ += '\r';
+        cursorColumn_ = 1;
+        return;
+    }
     std::string best;
     appendCursorPosition(best, row, column);
     auto consider = [&best](std::string candidate) {
@@ -382,7 +410,10 @@ void TerminalRenderer::setLookOf(Cell cell) {
 
 void TerminalRenderer::putCell(Cell cell) {
     const Glyph& glyph = glyphs_[cell.character];
-    out_.append(glyph.bytes.data(), glyph.size);
+    if (glyph.size == 1)
+        out_ += glyph.bytes[0];
+    else
+        out_ += std::string_view(glyph.bytes.data(), glyph.size);
     ++cursorColumn_;
 }
 
@@ -392,7 +423,7 @@ void TerminalRenderer::flushIfLarge() {
 
 void TerminalRenderer::flush() {
     if (out_.empty()) return;
-    sink_(out_);
+    sink_(out_.view());
     out_.clear();
 }
 

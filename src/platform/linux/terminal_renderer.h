@@ -34,6 +34,8 @@ using ByteSink = std::function<void(std::string_view)>;
 class TerminalRenderer final : public Terminal, public DisplayObserver {
 public:
     TerminalRenderer(DisplayMemory& memory, TerminalCapabilities capabilities, ByteSink sink);
+    TerminalRenderer(const TerminalRenderer&) = delete;
+    TerminalRenderer& operator=(const TerminalRenderer&) = delete;
 
     // Sends what changed and the cursor, and hands the buffer to the sink.
     void present() override;
@@ -53,6 +55,25 @@ public:
 
 private:
     enum class Known : std::uint8_t { Unknown, No, Yes };
+    // The bytes for the terminal, appended a character or a sequence at a time.
+    class Output {
+    public:
+        Output& operator+=(char c) {
+            bytes_.push_back(c);
+            return *this;
+        }
+        Output& operator+=(std::string_view text) {
+            bytes_.insert(bytes_.end(), text.begin(), text.end());
+            return *this;
+        }
+        std::size_t size() const { return bytes_.size(); }
+        bool empty() const { return bytes_.empty(); }
+        void clear() { bytes_.clear(); }
+        std::string_view view() const { return std::string_view(bytes_.data(), bytes_.size()); }
+
+    private:
+        std::vector<char> bytes_;
+    };
     struct Glyph {
         std::array<char, 4> bytes{};
         std::uint8_t size = 0;
@@ -60,13 +81,20 @@ private:
 
     int width() const { return memory_.width(); }
     int height() const { return memory_.height(); }
-    Cell* shadowRow(int row) { return &shadow_[static_cast<std::size_t>((row - 1) * width())]; }
+    // What the terminal shows on one row: the cells last sent, unless it blanked
+    // the row itself in a colour that cannot be known.
+    struct ShadowRow {
+        std::vector<Cell> cells;
+        bool known = false;
+    };
+    ShadowRow& shadowRow(int row) { return *shadow_[static_cast<std::size_t>(row - 1)]; }
 
     void drawWholeScreen();
     void syncRowIfNeeded(int row);
     void syncRow(int row);
-    bool gapRewritable(int row, int toColumn) const;
-    int eraseColumn(int row, bool known);
+    bool gapRewritable(const Cell* cells, int toColumn) const;
+    bool inColoursInForce(Cell cell) const;
+    int eraseColumn(const Cell* cells, int first, int last) const;
     void placeCursor();
 
     void beginDrawing();
@@ -84,10 +112,10 @@ private:
     ByteSink sink_;
     std::array<Glyph, 256> glyphs_;
     std::function<bool()> redrawCheck_;
-    std::string out_;
+    Output out_;
 
-    std::vector<Cell> shadow_;    // the cells last sent, row by row
-    std::vector<bool> rowKnown_;  // whether a row of the shadow is what the terminal shows
+    std::vector<ShadowRow> shadowRows_;
+    std::vector<ShadowRow*> shadow_;  // the rows top to bottom (a scroll turns them round)
     bool wholeScreenWanted_ = true;
     int cursorRow_ = 0;     // 0 while unknown
     int cursorColumn_ = 0;  // width + 1 after a character in the last column
