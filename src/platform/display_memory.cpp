@@ -6,9 +6,7 @@
 namespace platform {
 
 DisplayMemory::DisplayMemory(int width, int height)
-    : width_(width),
-      height_(height),
-      cells_(static_cast<std::size_t>(width * height)),
+    : width_(width), height_(height), cells_(static_cast<std::size_t>(width * height)),
       changed_(static_cast<std::size_t>(height), true) {}
 
 int DisplayMemory::index(int row, int column) const {
