@@ -77,14 +77,15 @@ def text_of(row_cells):
 
 
 class Terminal:
-    """A private tmux server with one 80 x 25 window running an interactive sh."""
+    """A private tmux server with one window (80 x 25 unless told) running an interactive sh."""
 
     started = 0
 
     def __init__(self, workdir, columns=80, rows=25):
-        # A server of its own for every terminal: a killed server takes a while to go.
+        # A server of its own for every terminal (a killed server takes a while
+        # to go), its socket in the scenario's directory, which goes with it.
         Terminal.started += 1
-        self.server = "qv-terminal-%d-%d" % (os.getpid(), Terminal.started)
+        self.socket = os.path.join(workdir, "tmux-%d" % Terminal.started)
         self.workdir = workdir
         env = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
         env["LANG"] = "C.UTF-8"
@@ -95,7 +96,7 @@ class Terminal:
         self.wait(lambda: self.text()[0].startswith("$"), "the shell's prompt")
 
     def tmux(self, *args):
-        return subprocess.run(["tmux", "-L", self.server, "-f", "/dev/null", *args], env=self.env,
+        return subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", *args], env=self.env,
                               check=True, capture_output=True, text=True).stdout
 
     def type(self, line):
@@ -136,7 +137,7 @@ class Terminal:
         return False
 
     def close(self):
-        subprocess.run(["tmux", "-L", self.server, "-f", "/dev/null", "kill-server"], env=self.env,
+        subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", "kill-server"], env=self.env,
                        capture_output=True)
 
 
