@@ -1,7 +1,11 @@
 #include "platform/linux/linux_platform.h"
 
+#include <optional>
+
 #include "platform/linux/linux_clock.h"
 #include "platform/linux/linux_standard_streams.h"
+#include "platform/linux/terminal_renderer.h"
+#include "platform/linux/terminal_session.h"
 
 namespace platform::linux_host {
 
@@ -28,8 +32,10 @@ class NoPrinterPort final : public PrinterPort {};
 }  // namespace
 
 struct LinuxPlatform::Parts {
-    DisplayMemory display{80, 25};
-    NoTerminal terminal;
+    TerminalSession session;
+    DisplayMemory display{session.width(), session.height()};
+    std::optional<TerminalRenderer> renderer;  // when the program draws on a terminal
+    NoTerminal noTerminal;
     NoKeyboard keyboard;
     LinuxStandardStreams streams;
     LinuxClock clock;
@@ -40,10 +46,26 @@ struct LinuxPlatform::Parts {
 
 LinuxPlatform::LinuxPlatform() : parts_(std::make_unique<Parts>()) {
     Parts& p = *parts_;
+    startProblem_ = p.session.startProblem();
+    if (p.session.active()) {
+        TerminalSession& session = p.session;
+        p.renderer.emplace(p.display, session.capabilities(),
+                           [&session](std::string_view bytes) { session.write(bytes); });
+        p.renderer->setRedrawCheck([&session] { return session.takeRedrawRequest(); });
+        p.display.setObserver(&*p.renderer);
+    }
+    Terminal& terminal = p.renderer ? static_cast<Terminal&>(*p.renderer) : p.noTerminal;
     platform_ = std::make_unique<Platform>(
-        Platform{p.display, p.terminal, p.keyboard, p.streams, p.clock, p.driveC, p.printer, p.dos});
+        Platform{p.display, terminal, p.keyboard, p.streams, p.clock, p.driveC, p.printer, p.dos});
 }
 
-LinuxPlatform::~LinuxPlatform() = default;
+LinuxPlatform::~LinuxPlatform() {
+    // The last screen stays; the terminal gets back its own modes and the cursor.
+    if (parts_->renderer) {
+        parts_->renderer->finish();
+        parts_->display.setObserver(nullptr);
+    }
+    parts_->session.end();
+}
 
 }  // namespace platform::linux_host
