@@ -160,6 +160,10 @@ def run_to_end(workdir, environment, ending, program="./probe", columns=80, rows
     terminal = Terminal(workdir, columns, rows)
     terminal.type("stty -g >before; %s CONSOLE_PROBE_ENDING=%s %s; echo status=$?; stty -g >after"
                   % (environment, ending, program))
+    if ending == "error":
+        # The error ending waits for a key at the terminal.
+        terminal.wait(lambda: "Hit any key to return to system" in terminal.text(), "the key wait")
+        terminal.tmux("send-keys", "-l", "x")
     terminal.wait(lambda: status_row(terminal) and os.path.exists(os.path.join(workdir, "after"))
                   and read(os.path.join(workdir, "after")), "the probe's end")
     return terminal

@@ -4,6 +4,7 @@
 
 #include "platform/linux/linux_clock.h"
 #include "platform/linux/linux_standard_streams.h"
+#include "platform/linux/terminal_keyboard.h"
 #include "platform/linux/terminal_renderer.h"
 #include "platform/linux/terminal_session.h"
 
@@ -36,7 +37,8 @@ struct LinuxPlatform::Parts {
     DisplayMemory display{session.width(), session.height()};
     std::optional<TerminalRenderer> renderer;  // when the program draws on a terminal
     NoTerminal noTerminal;
-    NoKeyboard keyboard;
+    std::optional<TerminalKeyboard> terminalKeyboard;  // likewise
+    NoKeyboard noKeyboard;
     LinuxStandardStreams streams;
     LinuxClock clock;
     NoDriveC driveC;
@@ -53,10 +55,15 @@ LinuxPlatform::LinuxPlatform() : parts_(std::make_unique<Parts>()) {
                            [&session](std::string_view bytes) { session.write(bytes); });
         p.renderer->setRedrawCheck([&session] { return session.takeRedrawRequest(); });
         p.display.setObserver(&*p.renderer);
+        p.terminalKeyboard.emplace(session.ttyFd(), *p.renderer);
+        p.terminalKeyboard->setRedrawWake(session.wakeFd());
+        p.streams.setBeforeWait([&p] { p.renderer->present(); });
+        p.streams.holdErrorsUntilReleased();
     }
     Terminal& terminal = p.renderer ? static_cast<Terminal&>(*p.renderer) : p.noTerminal;
+    Keyboard& keyboard = p.terminalKeyboard ? static_cast<Keyboard&>(*p.terminalKeyboard) : p.noKeyboard;
     platform_ = std::make_unique<Platform>(
-        Platform{p.display, terminal, p.keyboard, p.streams, p.clock, p.driveC, p.printer, p.dos});
+        Platform{p.display, terminal, keyboard, p.streams, p.clock, p.driveC, p.printer, p.dos});
 }
 
 LinuxPlatform::~LinuxPlatform() {
@@ -66,6 +73,8 @@ LinuxPlatform::~LinuxPlatform() {
         parts_->display.setObserver(nullptr);
     }
     parts_->session.end();
+    parts_->streams.flushOutput();
+    parts_->streams.releaseErrors();
 }
 
 }  // namespace platform::linux_host
