@@ -34,7 +34,8 @@ void DisplayMemory::scrollUp(int top, int bottom, std::uint8_t attribute) {
     auto last = cells_.begin() + index(bottom, 1) + width_;
     std::move(first + width_, last, first);
     std::fill(last - width_, last, Cell{' ', attribute});
-    for (int row = top; row <= bottom; ++row) changed_[row - 1] = true;
+    // An observer has scrolled its own copy of the rows, which were up to date.
+    for (int row = top; row <= bottom; ++row) changed_[row - 1] = observer_ == nullptr || row == bottom;
 }
 
 void DisplayMemory::setCursor(int row, int column) {

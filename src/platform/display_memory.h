@@ -18,7 +18,9 @@ class DisplayMemory;
 class DisplayObserver {
 public:
     virtual ~DisplayObserver() = default;
-    // Rows top to bottom are about to move up by one row.
+    // Rows top to bottom are about to move up by one row. The observer brings
+    // them up to date and scrolls its copy itself, so that afterwards only the
+    // new blank row at the bottom counts as changed.
     virtual void beforeScroll(const DisplayMemory& memory, int top, int bottom) = 0;
 };
 
@@ -30,6 +32,8 @@ public:
     int height() const { return height_; }
 
     Cell cell(int row, int column) const;
+    // The width cells of one row, left to right (for the view, which compares whole rows).
+    const Cell* rowCells(int row) const { return &cells_[static_cast<std::size_t>((row - 1) * width_)]; }
     void setCell(int row, int column, Cell cell);
     // Fills columns from to to (inclusive) of one row with one cell.
     void fillRow(int row, int fromColumn, int toColumn, Cell cell);

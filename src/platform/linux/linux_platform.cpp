@@ -1,9 +1,14 @@
 #include "platform/linux/linux_platform.h"
 
+#include <optional>
+
 #include "platform/linux/linux_clock.h"
 #include "platform/linux/linux_drive_c.h"
 #include "platform/linux/linux_printer_port.h"
 #include "platform/linux/linux_standard_streams.h"
+#include "platform/linux/terminal_keyboard.h"
+#include "platform/linux/terminal_renderer.h"
+#include "platform/linux/terminal_session.h"
 
 namespace platform::linux_host {
 
@@ -27,9 +32,12 @@ public:
 }  // namespace
 
 struct LinuxPlatform::Parts {
-    DisplayMemory display{80, 25};
-    NoTerminal terminal;
-    NoKeyboard keyboard;
+    TerminalSession session;
+    DisplayMemory display{session.width(), session.height()};
+    std::optional<TerminalRenderer> renderer;  // when the program draws on a terminal
+    NoTerminal noTerminal;
+    std::optional<TerminalKeyboard> terminalKeyboard;  // likewise
+    NoKeyboard noKeyboard;
     LinuxStandardStreams streams;
     LinuxClock clock;
     LinuxDriveC driveC{DriveCDirectory::fromEnvironment()};
@@ -39,10 +47,33 @@ struct LinuxPlatform::Parts {
 
 LinuxPlatform::LinuxPlatform() : parts_(std::make_unique<Parts>()) {
     Parts& p = *parts_;
+    startProblem_ = p.session.startProblem();
+    if (p.session.active()) {
+        TerminalSession& session = p.session;
+        p.renderer.emplace(p.display, session.capabilities(),
+                           [&session](std::string_view bytes) { session.write(bytes); });
+        p.renderer->setRedrawCheck([&session] { return session.takeRedrawRequest(); });
+        p.display.setObserver(&*p.renderer);
+        p.terminalKeyboard.emplace(session.ttyFd(), *p.renderer);
+        p.terminalKeyboard->setRedrawWake(session.wakeFd());
+        p.streams.setBeforeWait([&p] { p.renderer->present(); });
+        p.streams.holdErrorsUntilReleased();
+    }
+    Terminal& terminal = p.renderer ? static_cast<Terminal&>(*p.renderer) : p.noTerminal;
+    Keyboard& keyboard = p.terminalKeyboard ? static_cast<Keyboard&>(*p.terminalKeyboard) : p.noKeyboard;
     platform_ = std::make_unique<Platform>(
-        Platform{p.display, p.terminal, p.keyboard, p.streams, p.clock, p.driveC, p.printer, p.dos});
+        Platform{p.display, terminal, keyboard, p.streams, p.clock, p.driveC, p.printer, p.dos});
 }
 
-LinuxPlatform::~LinuxPlatform() = default;
+LinuxPlatform::~LinuxPlatform() {
+    // The last screen stays; the terminal gets back its own modes and the cursor.
+    if (parts_->renderer) {
+        parts_->renderer->finish();
+        parts_->display.setObserver(nullptr);
+    }
+    parts_->session.end();
+    parts_->streams.flushOutput();
+    parts_->streams.releaseErrors();
+}
 
 }  // namespace platform::linux_host

@@ -25,7 +25,10 @@ bool writeAll(int descriptor, std::string_view bytes) {
 LinuxStandardStreams::LinuxStandardStreams()
     : consoleIn_(::isatty(STDIN_FILENO) == 1), consoleOut_(::isatty(STDOUT_FILENO) == 1) {}
 
-LinuxStandardStreams::~LinuxStandardStreams() { flushOutput(); }
+LinuxStandardStreams::~LinuxStandardStreams() {
+    flushOutput();
+    releaseErrors();
+}
 
 std::optional<std::uint8_t> LinuxStandardStreams::readInputByte() {
     if (inputNext_ == input_.size()) {
@@ -33,6 +36,7 @@ std::optional<std::uint8_t> LinuxStandardStreams::readInputByte() {
         // What the program wrote so far belongs before whatever the input's
         // producer does next (a script answering prompts).
         flushOutput();
+        if (beforeWait_) beforeWait_();
         input_.resize(kInputChunk);
         ssize_t got;
         do {
@@ -64,7 +68,16 @@ void LinuxStandardStreams::flushOutput() {
 void LinuxStandardStreams::writeError(std::string_view line) {
     std::string text(line);
     text += '\n';
-    writeAll(STDERR_FILENO, text);
+    if (holdErrors_)
+        heldErrors_ += text;
+    else
+        writeAll(STDERR_FILENO, text);
+}
+
+void LinuxStandardStreams::releaseErrors() {
+    holdErrors_ = false;
+    writeAll(STDERR_FILENO, heldErrors_);
+    heldErrors_.clear();
 }
 
 }  // namespace platform::linux_host

@@ -2,6 +2,7 @@
 // standard error for the host's own one-line messages.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/standard_streams.h"
@@ -20,6 +21,14 @@ public:
     void flushOutput() override;
     void writeError(std::string_view line) override;
 
+    // While the terminal is in raw mode, host messages wait and go out once it
+    // is put back, below the last screen.
+    void holdErrorsUntilReleased() { holdErrors_ = true; }
+    void releaseErrors();
+
+    // Called before a read of standard input may wait: the screen is shown first.
+    void setBeforeWait(std::function<void()> beforeWait) { beforeWait_ = std::move(beforeWait); }
+
 private:
     bool consoleIn_;
     bool consoleOut_;
@@ -28,6 +37,9 @@ private:
     std::size_t inputNext_ = 0;
     bool inputEnded_ = false;
     RedirectedInputTranslation translation_;
+    std::function<void()> beforeWait_;
+    bool holdErrors_ = false;
+    std::string heldErrors_;
 };
 
 // Writes all bytes to a descriptor, across short writes and interruptions.

@@ -113,10 +113,12 @@ void TerminalKeyboard::decodeBuffered(bool moreMayFollow) {
     bytes_.erase(0, used);
 }
 
-// Waits for the terminal or a SIGINT, at most the given time (-1: without end).
+// Waits for the terminal, a SIGINT or a redraw, at most the given time (-1: without end).
 TerminalKeyboard::Wait TerminalKeyboard::waitForInput(int timeoutMilliseconds) {
-    pollfd watched[2] = {{ttyFd_, POLLIN, 0}, {breakSignal_.wakeDescriptor(), POLLIN, 0}};
-    const nfds_t count = watched[1].fd >= 0 ? 2 : 1;
+    pollfd watched[3];
+    nfds_t count = 0;
+    for (int descriptor : {ttyFd_, breakSignal_.wakeDescriptor(), redrawWake_})
+        if (descriptor >= 0) watched[count++] = pollfd{descriptor, POLLIN, 0};
     const int ready = ::poll(watched, count, timeoutMilliseconds);
     if (ready > 0) return Wait::Input;
     if (ready == 0) return Wait::Quiet;

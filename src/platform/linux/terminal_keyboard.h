@@ -35,6 +35,11 @@ public:
     TerminalKeyboard(int ttyFd, Terminal& view);
     TerminalKeyboard(int ttyFd, Terminal& view, KeyDecoder decoder);
 
+    // A descriptor that becomes readable when the screen wants drawing again
+    // (a resize, a continue after a stop); a wait for a key wakes on it and
+    // presents the view, which empties it.
+    void setRedrawWake(int descriptor) { redrawWake_ = descriptor; }
+
     bool keyWaiting() override;
     Key takeKey() override;
     void discardTypeAhead() override;
@@ -55,6 +60,7 @@ private:
     std::string bytes_;     // read but not yet a key
     std::deque<Key> keys_;  // the type-ahead buffer
     bool ended_ = false;    // the terminal has gone: no key comes any more
+    int redrawWake_ = -1;
 };
 
 }  // namespace platform::linux_host

@@ -1,0 +1,129 @@
+// The terminal as a view of the display memory.
+//
+// The renderer keeps a shadow of what the terminal shows: the cells last sent
+// for every row (a row the terminal blanked in a colour we cannot know is
+// marked unknown), the terminal's cursor position, the colours in force, the
+// scroll region and the cursor's look. A present sends only the cells that
+// differ from the shadow, for the rows the display memory flags as changed.
+// A scroll of the display memory is left to the terminal: the rows are first
+// brought up to date, then a line feed at the bottom of the scroll region
+// moves them, so the line that leaves the top reaches the scrollback.
+//
+// Everything goes into one buffer, handed to the byte sink when a frame is
+// presented (and when the buffer grows large), never one write per character.
+// Cell bytes go out as their code page 437 glyphs, so no byte of the screen
+// ever reaches the terminal as a control code.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/display_memory.h"
+#include "platform/linux/terminal_capabilities.h"
+#include "platform/terminal.h"
+
+namespace platform::linux_host {
+
+// Where the renderer's bytes go: the terminal, or a test's string.
+using ByteSink = std::function<void(std::string_view)>;
+
+class TerminalRenderer final : public Terminal, public DisplayObserver {
+public:
+    TerminalRenderer(DisplayMemory& memory, TerminalCapabilities capabilities, ByteSink sink);
+    TerminalRenderer(const TerminalRenderer&) = delete;
+    TerminalRenderer& operator=(const TerminalRenderer&) = delete;
+
+    // Sends what changed and the cursor, and hands the buffer to the sink.
+    void present() override;
+    // Sends BEL, in order with the screen's output.
+    void bell() override;
+    // Brings rows top..bottom up to date and lets the terminal scroll them.
+    void beforeScroll(const DisplayMemory& memory, int top, int bottom) override;
+
+    // Forgets everything about the terminal: the next present draws the whole
+    // screen again (after a resize or when the program is continued).
+    void redrawAll();
+    // A check asked at every present whether the whole screen is wanted again.
+    void setRedrawCheck(std::function<bool()> check) { redrawCheck_ = std::move(check); }
+    // The ending: the full scroll region, the terminal's own colours and cursor
+    // shape, the cursor shown where the program's output left it.
+    void finish();
+
+private:
+    enum class Known : std::uint8_t { Unknown, No, Yes };
+    // The bytes for the terminal, appended a character or a sequence at a time.
+    class Output {
+    public:
+        Output& operator+=(char c) {
+            bytes_.push_back(c);
+            return *this;
+        }
+        Output& operator+=(std::string_view text) {
+            bytes_.insert(bytes_.end(), text.begin(), text.end());
+            return *this;
+        }
+        std::size_t size() const { return bytes_.size(); }
+        bool empty() const { return bytes_.empty(); }
+        void clear() { bytes_.clear(); }
+        std::string_view view() const { return std::string_view(bytes_.data(), bytes_.size()); }
+
+    private:
+        std::vector<char> bytes_;
+    };
+    struct Glyph {
+        std::array<char, 4> bytes{};
+        std::uint8_t size = 0;
+    };
+
+    int width() const { return memory_.width(); }
+    int height() const { return memory_.height(); }
+    // What the terminal shows on one row: the cells last sent, unless it blanked
+    // the row itself in a colour that cannot be known.
+    struct ShadowRow {
+        std::vector<Cell> cells;
+        bool known = false;
+    };
+    ShadowRow& shadowRow(int row) { return *shadow_[static_cast<std::size_t>(row - 1)]; }
+
+    void drawWholeScreen();
+    void syncRowIfNeeded(int row);
+    void syncRow(int row);
+    bool gapRewritable(const Cell* cells, int toColumn) const;
+    bool inColoursInForce(Cell cell) const;
+    int eraseColumn(const Cell* cells, int first, int last) const;
+    void placeCursor();
+
+    void beginDrawing();
+    void moveTo(int row, int column);
+    bool lineFeedMoves(int fromRow) const;
+    void setAttribute(std::uint8_t attribute);
+    void setLookOf(Cell cell);
+    void putCell(Cell cell);
+    void appendColorCode(bool foreground, int color);
+    void flushIfLarge();
+    void flush();
+
+    DisplayMemory& memory_;
+    TerminalCapabilities capabilities_;
+    ByteSink sink_;
+    std::array<Glyph, 256> glyphs_;
+    std::function<bool()> redrawCheck_;
+    Output out_;
+
+    std::vector<ShadowRow> shadowRows_;
+    std::vector<ShadowRow*> shadow_;  // the rows top to bottom (a scroll turns them round)
+    bool wholeScreenWanted_ = true;
+    int cursorRow_ = 0;     // 0 while unknown
+    int cursorColumn_ = 0;  // width + 1 after a character in the last column
+    int attribute_ = -1;    // the colours in force, -1 while unknown
+    int regionTop_ = 0;     // the scroll region, 0 while unknown
+    int regionBottom_ = 0;
+    Known cursorShown_ = Known::Unknown;
+    CursorShape cursorShape_ = CursorShape::Hidden;  // Hidden: the shape is unknown
+};
+
+}  // namespace platform::linux_host

@@ -1,0 +1,88 @@
+// The controlling terminal for the length of the program.
+//
+// At start the session opens /dev/tty, takes the screen size once (W is 80
+// when the terminal has at least 80 columns, else 40; H is its row count) and,
+// when the terminal is big enough, puts it in raw mode: no echo, no signals or
+// flow control from keys, no CR/LF translation, reads that never block (wait
+// with poll). What it found (the terminal settings and the descriptor flags) is
+// put back when the session ends, and also from the signal handlers: SIGTERM,
+// SIGHUP, SIGQUIT and the fatal SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT
+// put the terminal back and then kill the program with the same signal;
+// SIGTSTP puts it back before the program stops, SIGCONT makes it raw again.
+// Those put-backs also send a fixed string that resets the scroll region,
+// the colours and the cursor (the renderer does the same, with the cursor in
+// its place, at a normal ending).
+//
+// After SIGCONT and SIGWINCH the screen must be drawn again. The handlers only
+// note it and make wakeFd readable; the renderer asks takeRedrawRequest at its
+// next present, and a wait for a key polls wakeFd beside the terminal so that
+// it presents at once.
+//
+// There is one controlling terminal, so at most one session exists at a time.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/linux/terminal_capabilities.h"
+
+namespace platform::linux_host {
+
+// The screen the program gets on a terminal of a given size.
+struct ScreenChoice {
+    int width = 80;
+    int height = 25;
+    std::optional<std::string> problem;  // the terminal is too small: the one-line reason
+};
+
+// W x H for a terminal of columns x rows; a size of 0 x 0 is one the terminal
+// does not know, which gets the standard 80 x 25.
+ScreenChoice chooseScreen(int columns, int rows);
+
+class TerminalSession {
+public:
+    // Opens the controlling terminal, takes its size and, unless it is too
+    // small, enters raw mode and installs the signal handlers.
+    TerminalSession();
+    ~TerminalSession();
+    TerminalSession(const TerminalSession&) = delete;
+    TerminalSession& operator=(const TerminalSession&) = delete;
+
+    // Whether the program draws on a terminal (one exists and is big enough).
+    bool active() const { return active_; }
+    // Why the program cannot start on this terminal, or nothing.
+    const std::optional<std::string>& startProblem() const { return screen_.problem; }
+    // The screen size: W x H of the terminal, or 80 x 25 without one.
+    int width() const { return screen_.width; }
+    int height() const { return screen_.height; }
+    TerminalCapabilities capabilities() const { return capabilities_; }
+
+    // The terminal's descriptor (read and write), -1 without a terminal.
+    int ttyFd() const { return fd_; }
+    // Readable when a redraw is wanted; a wait for a key polls it beside ttyFd
+    // and presents the screen when it becomes readable. -1 without a terminal.
+    int wakeFd() const { return wakeRead_; }
+    // Whether a redraw was wanted since the last call (after SIGCONT or
+    // SIGWINCH); empties wakeFd.
+    bool takeRedrawRequest();
+    // The erase character of the settings found at start (127 or 8, usually).
+    std::uint8_t eraseCharacter() const { return eraseCharacter_; }
+
+    // Writes bytes to the terminal, across short writes and interruptions.
+    void write(std::string_view bytes);
+    // Puts the terminal back as it was found and removes the signal handlers.
+    // Further calls do nothing.
+    void end();
+
+private:
+    int fd_ = -1;
+    int wakeRead_ = -1;
+    bool active_ = false;
+    ScreenChoice screen_;
+    TerminalCapabilities capabilities_;
+    std::uint8_t eraseCharacter_ = 127;
+};
+
+}  // namespace platform::linux_host
