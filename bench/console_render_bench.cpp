@@ -32,6 +32,7 @@
 #include <thread>
 
 #include "console/console.h"
+#include "memory_host.h"
 #include "platform/linux/linux_standard_streams.h"
 #include "platform/linux/terminal_renderer.h"
 #include "platform/platform.h"
@@ -66,8 +67,6 @@ public:
     platform::TimeOfDay timeOfDay() override { return {}; }
 };
 
-class BenchDriveC final : public platform::DriveC {};
-class BenchPrinter final : public platform::PrinterPort {};
 
 // The colours of the two halves of line n, never the same twice in a row.
 int firstColor(int n) { return n % 15 + 1; }
@@ -88,8 +87,8 @@ void writeLines(int lines, TerminalCapabilities capabilities, const std::functio
     BenchKeyboard keyboard;
     BenchStreams streams;
     BenchClock clock;
-    BenchDriveC driveC;
-    BenchPrinter printer;
+    bench::NoDriveC driveC;
+    bench::NoPrinterPort printer;
     platform::CurrentDos dos;
     platform::Platform machine{display, renderer, keyboard, streams, clock, driveC, printer, dos};
     console::Console console(machine);
