@@ -42,7 +42,8 @@ bool sameWithoutCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// What DOS says for a host failure of a file call.
+}  // namespace
+
 DosStatus dosStatusOf(int error) {
     switch (error) {
         case ENOENT: return DosStatus::failed(codes::FileNotFound);
@@ -62,6 +63,8 @@ DosStatus dosStatusOf(int error) {
         default: return DosStatus::failed(codes::GeneralFailure);
     }
 }
+
+namespace {
 
 bool noSpace(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 

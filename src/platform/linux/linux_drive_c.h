@@ -33,6 +33,9 @@ struct DriveCDirectory {
     static DriveCDirectory fromEnvironment();
 };
 
+// What DOS says for a host failure (errno) of a file call.
+DosStatus dosStatusOf(int error);
+
 class LinuxDriveC final : public DriveC {
 public:
     // 10 ms poll waits of the read/write open for a lock held by another process.

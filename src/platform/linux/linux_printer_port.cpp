@@ -19,7 +19,8 @@ constexpr const char* kDefaultPrinter = "/dev/lp0";
 constexpr int kOpenFlags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC;
 constexpr mode_t kNewFileMode = 0666;
 
-// What DOS and the critical-error handler make of a printer failure.
+}  // namespace
+
 DosStatus printerStatusOf(int error) {
     const auto deviceError = [](std::uint8_t code) { return DosStatus::criticalError(CriticalError{false, code}); };
     switch (error) {
@@ -32,6 +33,8 @@ DosStatus printerStatusOf(int error) {
         default: return DosStatus::failed(dos_errors::AccessDenied);
     }
 }
+
+namespace {
 
 // Whether a missing printer file may be made: its directory exists and is not /dev or below it.
 bool mayCreate(const std::string& path) {

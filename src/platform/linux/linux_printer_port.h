@@ -20,6 +20,9 @@
 
 namespace platform::linux_host {
 
+// What DOS and the critical-error handler make of a host failure (errno) of the printer.
+DosStatus printerStatusOf(int error);
+
 class LinuxPrinterPort final : public PrinterPort {
 public:
     // The printer: the value of QUENDRILVASTEUM_PRINTER, or /dev/lp0.

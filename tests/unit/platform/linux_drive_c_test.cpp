@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cerrno>
 #include <cstdlib>
 #include <functional>
 #include <thread>
@@ -290,6 +291,43 @@ TEST(LinuxDriveC, HostFailuresAnswerAsDos) {
     ASSERT_TRUE(inSub.succeeded());
     drive.close(inSub.value);
     EXPECT_TRUE(std::filesystem::exists(directory.file("Sub/file.txt")));
+}
+
+TEST(LinuxDriveC, HostErrorsOfTheOpenBecomeTheRunTimeErrorsOfTheirSituation) {
+    struct {
+        int line;
+        int hostError;
+        int error;
+    } cases[] = {
+        {__LINE__, EACCES, console::errors::PathFileAccessError},
+        {__LINE__, EPERM, console::errors::PathFileAccessError},
+        {__LINE__, EISDIR, console::errors::PathFileAccessError},
+        {__LINE__, ELOOP, console::errors::PathFileAccessError},
+        {__LINE__, ENXIO, console::errors::PathFileAccessError},
+        {__LINE__, EROFS, console::errors::PermissionDenied},
+        {__LINE__, EIO, console::errors::DeviceIoError},
+        {__LINE__, EMFILE, console::errors::TooManyFiles},
+        {__LINE__, ENFILE, console::errors::TooManyFiles},
+        {__LINE__, ENOTDIR, console::errors::PathNotFound},
+        {__LINE__, ENAMETOOLONG, console::errors::PathNotFound},
+    };
+    using Call = testing_support::MemoryDriveC::Call;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        testing_support::MemoryPlatform machine;
+        machine.driveC.files["C:\\RESULTS.TXT"] = "kept";
+        // The host answers both opens of the same file alike.
+        machine.driveC.failNext(Call::OpenReadWrite, platform::linux_host::dosStatusOf(c.hostError));
+        machine.driveC.failNext(Call::OpenWriteOnly, platform::linux_host::dosStatusOf(c.hostError));
+        console::Channels channels{machine.platform};
+        int error = 0;
+        try {
+            channels.openForAppend("c:\\results.txt");
+        } catch (const console::RunTimeErrorRaised& raised) {
+            error = raised.error.number;
+        }
+        EXPECT_EQ(error, c.error);
+    }
 }
 
 TEST(LinuxDriveC, DriveDirectoryGoneAfterTheDriveTestIsPathNotFound) {

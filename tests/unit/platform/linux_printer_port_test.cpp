@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 
 #include "console/channels.h"
@@ -104,6 +105,47 @@ TEST(LinuxPrinterPort, CommandThatHasGoneIsDeviceFault) {
     LinuxPrinter printer("|exit 0");
     EXPECT_EQ(printer.print(std::vector<std::string>(2000, std::string(80, 'x'))), console::errors::DeviceFault);
     EXPECT_TRUE(printer.machine.streams.errors.empty());
+}
+
+TEST(LinuxPrinterPort, HostErrorsBecomeTheRunTimeErrorsOfThePrinter) {
+    struct {
+        int line;
+        bool atOpen;
+        int hostError;
+        int error;
+    } cases[] = {
+        {__LINE__, true, ENOENT, console::errors::DeviceUnavailable},
+        {__LINE__, true, ENXIO, console::errors::DeviceUnavailable},
+        {__LINE__, true, EACCES, console::errors::DeviceUnavailable},
+        {__LINE__, true, EBUSY, console::errors::DeviceTimeout},
+        {__LINE__, true, ENOSPC, console::errors::OutOfPaper},
+        {__LINE__, false, ENOSPC, console::errors::OutOfPaper},
+        {__LINE__, false, EAGAIN, console::errors::DeviceTimeout},
+        {__LINE__, false, EBUSY, console::errors::DeviceTimeout},
+        {__LINE__, false, ETIMEDOUT, console::errors::DeviceTimeout},
+        {__LINE__, false, EPIPE, console::errors::DeviceFault},
+        {__LINE__, false, EIO, console::errors::DeviceIoError},
+        {__LINE__, false, EINVAL, console::errors::DeviceUnavailable},
+        {__LINE__, false, EBADF, console::errors::DeviceUnavailable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        testing_support::MemoryPlatform machine;
+        const platform::DosStatus status = platform::linux_host::printerStatusOf(c.hostError);
+        if (c.atOpen)
+            machine.printer.openAnswer = status;
+        else
+            machine.printer.writeAnswer = status;
+        console::Channels channels{machine.platform};
+        int error = 0;
+        try {
+            channels.printerWriteLine("text");
+            channels.flushPrinter();
+        } catch (const console::RunTimeErrorRaised& raised) {
+            error = raised.error.number;
+        }
+        EXPECT_EQ(error, c.error);
+    }
 }
 
 TEST(LinuxPrinterPort, PrinterDefaultsToTheFirstParallelPort) {
