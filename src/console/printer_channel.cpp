@@ -48,20 +48,17 @@ void PrinterChannel::openPrinter(std::source_location where) {
     unsent_.reserve(kBlockSize + 1024);
 }
 
-void PrinterChannel::sendByte(std::uint8_t byte) {
+void PrinterChannel::sendLineControl(std::uint8_t byte) {
     if (byte == kLineFeed && afterCr_) {
         // Sent already, with its CR.
         afterCr_ = false;
         return;
     }
     unsent_ += static_cast<char>(byte);
-    afterCr_ = false;
-    if (byte == kCarriageReturn) {
+    afterCr_ = byte == kCarriageReturn;
+    if (afterCr_) {
         printerColumn_ = 0;
         unsent_ += static_cast<char>(kLineFeed);
-        afterCr_ = true;
-    } else if (byte >= kFirstPrintable && ++printerColumn_ >= printerWidth) {
-        sendByte(kCarriageReturn);
     }
 }
 
@@ -85,7 +82,7 @@ void PrinterChannel::sendRun(std::string_view run) {
         afterCr_ = false;
         printerColumn_ = static_cast<std::uint8_t>(printerColumn_ + std::min(counted, room));
         // The break after the 80th printable byte.
-        if (printerColumn_ >= printerWidth) sendByte(kCarriageReturn);
+        if (printerColumn_ >= printerWidth) sendLineControl(kCarriageReturn);
         run.remove_prefix(taken);
     }
 }
@@ -96,11 +93,11 @@ void PrinterChannel::printerWriteLine(std::string_view text, std::source_locatio
         const std::size_t control = std::min(text.find('\r'), text.find('\n'));
         sendRun(text.substr(0, control));
         if (control == std::string_view::npos) break;
-        sendByte(static_cast<std::uint8_t>(text[control]));
+        sendLineControl(static_cast<std::uint8_t>(text[control]));
         text.remove_prefix(control + 1);
     }
-    sendByte(kCarriageReturn);
-    sendByte(kLineFeed);
+    sendLineControl(kCarriageReturn);
+    sendLineControl(kLineFeed);
     if (unsent_.size() >= kBlockSize) flush(where);
 }
 

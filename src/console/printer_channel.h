@@ -43,8 +43,8 @@ public:
 
 private:
     void openPrinter(std::source_location where);
-    // One byte, with what a CR or the break brings.
-    void sendByte(std::uint8_t byte);
+    // A CR, which brings its LF at once, or an LF, not sent again right after a CR.
+    void sendLineControl(std::uint8_t byte);
     // Bytes without CR or LF among them, broken after the 80th printable one.
     void sendRun(std::string_view run);
     [[noreturn]] void raiseFor(const platform::DosStatus& status, std::source_location where);
