@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+"""A whole session through redirected standard input and output at a frozen
+clock: the output and the results file byte for byte, and the exit code."""
+
+import os
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), 'lib'))
+import arrangement_model as model  # noqa: E402
+from dialogue_model import Session  # noqa: E402
+from redirected_output import RedirectedOutput  # noqa: E402
+from running import run_program, makers_notice  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CLOCK = '2026-12-22 13:45:30.25'
+SEED = model.clock_seconds(13, 45, 30, 25)
+
+PHRASES = [  # typed, taken
+    ("alpha", "alpha"),
+    ("", ""),
+    ('"comma, inside"', "comma, inside"),
+    ("  padded  ", "padded"),
+    ("a much longer phrase that takes up a good part of the row", "a much longer phrase that takes up a good part of the row"),
+    ("zeta", "zeta"),
+    ("eta", "eta"),
+    ("theta", "theta"),
+    ("iota", "iota"),
+    ("kappa", "kappa"),
+]
+
+
+def expected(binary):
+    out = RedirectedOutput()
+    session = Session(out, makers_notice(binary), SEED)
+    session.introduction("4", 4)
+    session.phrase_entry(PHRASES)
+    session.menu("2")
+    session.screen_dividers()
+    session.repeat("y", "n")
+    session.menu("4")
+    session.results_file()
+    session.repeat("yes", "no")
+    session.menu("1")
+    session.screen_lines()
+    session.repeat("n")
+    return bytes(out.bytes), bytes(session.results)
+
+
+def main():
+    binary = sys.argv[1]
+    answers = ["4"] + [typed for typed, _ in PHRASES] + ["2", "y", "n", "4", "yes", "no", "1", "n"]
+    with tempfile.TemporaryDirectory() as drive_c:
+        result = run_program(binary, ("\n".join(answers) + "\n").encode(), drive_c, CLOCK)
+        want_out, want_results = expected(binary)
+        with open(os.path.join(HERE, 'data', 'redirected_session.expected'), 'rb') as f:
+            pinned = f.read()
+        failures = []
+        if want_out != pinned:
+            failures.append("the model's output differs from data/redirected_session.expected")
+        if result.returncode != 0:
+            failures.append(f"exit code {result.returncode}, stderr {result.stderr!r}")
+        if result.stdout != pinned:
+            failures.append("standard output differs from data/redirected_session.expected:\n"
+                            f"  got      {result.stdout[:2000]!r}\n  expected {pinned[:2000]!r}")
+        try:
+            with open(os.path.join(drive_c, 'results.txt'), 'rb') as f:
+                results = f.read()
+        except FileNotFoundError:
+            results = None
+        if results != want_results:
+            failures.append(f"results.txt is {results!r}, expected {want_results!r}")
+    if failures:
+        print("\n".join(failures))
+        return 1
+    print("redirected session: ok")
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
