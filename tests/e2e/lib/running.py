@@ -7,7 +7,13 @@ import subprocess
 
 
 def clean_faketime_leftovers():
-    for path in glob.glob('/dev/shm/faketime_*'):
+    """Removes the files in /dev/shm that a faketime which has gone left behind
+    (faketime_shm_PID, sem.faketime_sem_PID). Those of a faketime still running,
+    in this test or another, stay."""
+    for path in glob.glob('/dev/shm/faketime_*') + glob.glob('/dev/shm/sem.faketime_*'):
+        pid = path.rsplit('_', 1)[-1]
+        if not pid.isdigit() or os.path.exists('/proc/' + pid):
+            continue
         try:
             os.remove(path)
         except OSError:
