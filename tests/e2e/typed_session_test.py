@@ -12,7 +12,8 @@ start; the normal end (exit status 0, the last screen left in place with the
 shell below it, the terminal settings put back). Then the break: Ctrl+C at a
 prompt, and SIGINT while the program waits at one, each ending with
 "*Break*" after the typed text, the key wait, exit status 0 and the terminal
-put back.
+put back. And an answer typed, Enter included, before the program has taken
+the terminal over.
 """
 
 import os
@@ -201,12 +202,41 @@ def check_break(binary, notice, how):
         shutil.rmtree(workdir, ignore_errors=True)
 
 
+def check_typed_before_start(binary, notice):
+    """The minimum and Enter typed while the program is still starting, before
+    it has made the terminal raw (the terminal then turns the Enter key's
+    carriage return into a line feed): the answer is taken as typed."""
+    workdir = tempfile.mkdtemp(prefix="qv-ahead-")
+    session = ts.TypedSession(binary, workdir, notice, label="typed before the start", pause_before=0.5)
+    try:
+        session.start()
+        session.terminal.send("4", ts.ENTER)
+        session.introduction_screen()
+        session.model.ask(ts.MINIMUM_PROMPT, "4")
+        session.model.set_foreground(ts.BRIGHT_WHITE)
+        session.model.write_line("")
+        session.phrase_entry([])
+        session.type_line(session.phrase_prompt(1), [], "the minimum typed ahead taken with its Enter")
+        session.terminal.send(Key("C-c"))
+        session.terminal.wait(lambda: "Hit any key to return to system" in session.terminal.text(), "the key wait")
+        for _ in range(20):
+            session.terminal.send("x")
+            if session.terminal.poll(lambda: read_file(session.path("after")), timeout=0.5):
+                break
+    except ts.SessionStopped:
+        pass
+    finally:
+        session.close()
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
 def main():
     binary = os.path.abspath(sys.argv[1])
     notice = makers_notice(binary)
     check_whole_session(binary, notice)
     check_break(binary, notice, "Ctrl+C")
     check_break(binary, notice, "SIGINT")
+    check_typed_before_start(binary, notice)
     return exit_status()
 
 

@@ -21,7 +21,7 @@ import arrangement_model as arrangement
 from checks import check
 from running import clean_faketime_leftovers
 from screen_model import ScreenModel
-from tmux_terminal import BLACK_BACKGROUND, FOREGROUND_CODE, Key, Terminal, read_file
+from tmux_terminal import BLACK_BACKGROUND, FOREGROUND_CODE, Key, Terminal, read_file, text_of
 
 FROZEN_CLOCK = "2026-12-22 13:45:30.25"
 SEED = float(arrangement.clock_seconds(13, 45, 30, 25))
@@ -107,7 +107,8 @@ def terminal_screen_width(columns):
 class TypedSession:
     """One run of the program in a fresh terminal, followed by a screen model."""
 
-    def __init__(self, binary, workdir, notice, columns=80, rows=25, term="xterm-256color", label=""):
+    def __init__(self, binary, workdir, notice, columns=80, rows=25, term="xterm-256color", label="",
+                 pause_before=0):
         self.binary = binary
         self.workdir = workdir
         self.notice = notice
@@ -120,10 +121,10 @@ class TypedSession:
         self.snapshots = {}  # name -> the terminal's cells when a prompt came
         drive_c = os.path.join(workdir, "drive_c")
         os.makedirs(drive_c, exist_ok=True)
-        self._write_run_script(term, drive_c)
+        self._write_run_script(term, drive_c, pause_before)
         self.terminal = Terminal(workdir, columns, rows, {"TZ": "UTC"})
 
-    def _write_run_script(self, term, drive_c):
+    def _write_run_script(self, term, drive_c, pause_before):
         terminal_type = "-u TERM" if term is None else "TERM=" + shlex.quote(term)
         program = ("env -u COLORTERM %s TZ=UTC QUENDRILVASTEUM_DRIVE_C=%s QUENDRILVASTEUM_PRINTER=%s "
                    "faketime -f %s %s" % (terminal_type, shlex.quote(drive_c),
@@ -131,6 +132,8 @@ class TypedSession:
                                           shlex.quote(FROZEN_CLOCK), shlex.quote(self.binary)))
         with open(os.path.join(self.workdir, "run"), "w") as script:
             script.write("stty -g >before\n")
+            if pause_before:
+                script.write("sleep %s\n" % pause_before)
             # The pid file names faketime, whose child is the program.
             script.write("sh -c %s\n" % shlex.quote("echo $$ >pid; exec " + program))
             script.write("echo status=$?\n")
@@ -171,10 +174,10 @@ class TypedSession:
                 elif character != " " and shown[1] != FOREGROUND_CODE[colour]:
                     wrong.append(column)
             if wrong:
+                shown_colours = sorted({cells[c - 1][1] for c in wrong if c <= len(cells)})
+                expected_colours = sorted({FOREGROUND_CODE[model.cell(row, c)[1]] for c in wrong if c <= model.width})
                 found.append("row %d, columns %s: shown %r in %s, expected %r in %s" % (
-                    row, wrong[:6], "".join(c for c, _, _ in cells).rstrip(), sorted({cells[c - 1][1] for c in wrong
-                                                                                    if c <= len(cells)}),
-                    model.text(row), sorted({FOREGROUND_CODE[model.cell(row, c)[1]] for c in wrong if c <= model.width})))
+                    row, wrong[:6], text_of(cells), shown_colours, model.text(row), expected_colours))
         return found
 
     def cursor_right(self):
@@ -355,10 +358,10 @@ def run_whole_session(session):
     (colour, phrase) draws of the first two outputs; the screens are kept as
     the session's snapshots "introduction", "refusals", "phrase entry",
     "menu", "screen lines", "screen dividers" and "introduction again"."""
-    label = session.label
     session.start()
+    # The minimum comes out as 4 (typed as 14, then Home and Del) only if
+    # the outputs below draw their counts from 4.
     session.introduction(refusals=True, typing=MINIMUM_TYPING, snapshot="introduction")
-    check(session.minimum == 4, "%s: the minimum typed with Home and Del is 4" % label)
     session.phrase_entry(PHRASE_TYPING, snapshot="phrase entry")
 
     session.menu(1, snapshot="menu")
