@@ -27,13 +27,13 @@
 // There is one controlling terminal, so at most one session exists at a time.
 #pragma once
 
+#include <termios.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <termios.h>
 
 #include "platform/linux/terminal_capabilities.h"
 

@@ -58,6 +58,7 @@ NEW_VARIABLES = "with new variables? (y/n) "
 HOME, END, INS, DEL = Key("Home"), Key("End"), Key("IC"), Key("DC")
 LEFT, RIGHT, WORD_LEFT, WORD_RIGHT = Key("Left"), Key("Right"), Key("C-Left"), Key("C-Right")
 BACKSPACE, ESCAPE, TAB, ENTER = Key("BSpace"), Key("Escape"), Key("Tab"), Key("Enter")
+ERASE_TO_END = Key("C-End")
 
 # The minimum typed with editing keys: groups of keys, each with the line and
 # the editing position it leaves.
@@ -73,9 +74,10 @@ PHRASE_TYPING = [
     # Esc erases the line; a word left from the end stops on the first character of the last word.
     ([(["hello"], "hello", 5), ([ESCAPE], "", 0), (["one two"], "one two", 7), ([WORD_LEFT], "one two", 4),
       (["T"], "one Two", 5), ([END], "one Two", 7)], "one Two"),
-    # A word right from the start stops on the first character of the next word.
-    ([(["pear plum"], "pear plum", 9), ([HOME, WORD_RIGHT], "pear plum", 5), (["P"], "pear Plum", 6),
-      ([END], "pear Plum", 9)], "pear Plum"),
+    # A word right from the start stops on the first character of the next word;
+    # Ctrl+End erases from the cursor to the end.
+    ([(["pear plum"], "pear plum", 9), ([HOME, WORD_RIGHT], "pear plum", 5), ([ERASE_TO_END], "pear ", 5),
+      (["Plum"], "pear Plum", 9)], "pear Plum"),
     # Tab types blanks up to the next multiple of 8.
     ([(["ab"], "ab", 2), ([TAB], "ab      ", 8), (["cd"], "ab      cd", 10)], "ab      cd"),
     # Backspace deletes before the cursor, and at the start the character under it.
