@@ -14,10 +14,8 @@ screen and the terminal settings.
 """
 
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import threading
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
@@ -52,16 +50,14 @@ def check_terminfo():
 
 
 def run_session(binary, notice, term, columns, rows):
-    workdir = tempfile.mkdtemp(prefix="qv-compat-")
     label = "TERM=%s %dx%d" % ("(unset)" if term is None else term, columns, rows)
-    session = ts.TypedSession(binary, workdir, notice, columns, rows, term, label)
+    session = ts.TypedSession(binary, notice, columns, rows, term, label)
     try:
         ts.run_whole_session(session)
     except ts.SessionStopped:
         pass
     finally:
         session.close()
-        shutil.rmtree(workdir, ignore_errors=True)
 
 
 def main():
@@ -81,7 +77,8 @@ def main():
             except Exception as error:  # a thread's failure is the test's
                 check(False, "TERM=%s %dx%d: %r" % (term, size[0], size[1], error))
 
-    threads = [threading.Thread(target=run, args=(term, size)) for term, size in runs]
+    # Daemon threads, so that a test ended by a signal exits (closing every terminal) at once.
+    threads = [threading.Thread(target=run, args=(term, size), daemon=True) for term, size in runs]
     for thread in threads:
         thread.start()
     for thread in threads:

@@ -17,10 +17,8 @@ the terminal over.
 """
 
 import os
-import shutil
 import signal
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
 
@@ -128,8 +126,7 @@ def check_screen_dividers(screen, phrases):
 
 
 def check_whole_session(binary, notice):
-    workdir = tempfile.mkdtemp(prefix="qv-typed-")
-    session = ts.TypedSession(binary, workdir, notice, label="80x25")
+    session = ts.TypedSession(binary, notice, label="80x25")
     try:
         lines, dividers = ts.run_whole_session(session)
         snapshots = session.snapshots
@@ -150,15 +147,13 @@ def check_whole_session(binary, notice):
         pass
     finally:
         session.close()
-        shutil.rmtree(workdir, ignore_errors=True)
 
 
 def check_break(binary, notice, how):
     """The break at a prompt with text typed and the cursor moved back:
     by Ctrl+C (byte 3) at the minimum, or by SIGINT at phrase 3. Either
     way the cursor goes to the end of the line before "*Break*"."""
-    workdir = tempfile.mkdtemp(prefix="qv-break-")
-    session = ts.TypedSession(binary, workdir, notice, label="break by " + how)
+    session = ts.TypedSession(binary, notice, label="break by " + how)
     try:
         session.start()
         if how == "Ctrl+C":
@@ -199,15 +194,13 @@ def check_break(binary, notice, how):
         pass
     finally:
         session.close()
-        shutil.rmtree(workdir, ignore_errors=True)
 
 
 def check_typed_before_start(binary, notice):
     """The minimum and Enter typed while the program is still starting, before
     it has made the terminal raw (the terminal then turns the Enter key's
     carriage return into a line feed): the answer is taken as typed."""
-    workdir = tempfile.mkdtemp(prefix="qv-ahead-")
-    session = ts.TypedSession(binary, workdir, notice, label="typed before the start", pause_before=0.5)
+    session = ts.TypedSession(binary, notice, label="typed before the start", pause_before=0.5)
     try:
         session.start()
         session.terminal.send("4", ts.ENTER)
@@ -227,7 +220,6 @@ def check_typed_before_start(binary, notice):
         pass
     finally:
         session.close()
-        shutil.rmtree(workdir, ignore_errors=True)
 
 
 def main():

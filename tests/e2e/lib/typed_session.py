@@ -14,14 +14,20 @@ narrower than the terminal, and, while a line is typed, the cursor shown on
 the cell of the editing position.
 """
 
+import atexit
 import os
 import shlex
+import shutil
+import tempfile
+import threading
+import time
 
 import arrangement_model as arrangement
 from checks import check
 from running import clean_faketime_leftovers
 from screen_model import ScreenModel
-from tmux_terminal import BLACK_BACKGROUND, FOREGROUND_CODE, Key, Terminal, read_file, text_of
+from tmux_terminal import (BLACK_BACKGROUND, FOREGROUND_CODE, Key, Terminal, read_file, refuse_new_terminals,
+                           test_ending, text_of)
 
 FROZEN_CLOCK = "2026-12-22 13:45:30.25"
 SEED = float(arrangement.clock_seconds(13, 45, 30, 25))
@@ -106,13 +112,35 @@ def terminal_screen_width(columns):
     return 80 if columns >= 80 else 40
 
 
-class TypedSession:
-    """One run of the program in a fresh terminal, followed by a screen model."""
+_open_sessions = set()
+_open_lock = threading.Lock()
 
-    def __init__(self, binary, workdir, notice, columns=80, rows=25, term="xterm-256color", label="",
-                 pause_before=0):
+
+def _close_open_sessions():
+    refuse_new_terminals()
+    with _open_lock:
+        sessions = list(_open_sessions)
+    for session in sessions:
+        session.close()
+
+
+# Sessions still open when the test ends (by a signal, say) are closed at its exit.
+atexit.register(_close_open_sessions)
+
+
+class TypedSession:
+    """One run of the program in a fresh terminal, in a temporary directory of
+    its own, followed by a screen model."""
+
+    def __init__(self, binary, notice, columns=80, rows=25, term="xterm-256color", label="", pause_before=0):
         self.binary = binary
-        self.workdir = workdir
+        self._closing = threading.Lock()
+        self._closed = False
+        with _open_lock:
+            if test_ending():
+                raise SystemExit("the test is ending")
+            self.workdir = tempfile.mkdtemp(prefix="qv-session-")
+            _open_sessions.add(self)
         self.notice = notice
         self.label = label or "%s %dx%d" % (term, columns, rows)
         self.model = ScreenModel(terminal_screen_width(columns), rows)
@@ -121,10 +149,14 @@ class TypedSession:
         self.phrases = [""] * 10
         self.editing = False
         self.snapshots = {}  # name -> the terminal's cells when a prompt came
-        drive_c = os.path.join(workdir, "drive_c")
+        drive_c = os.path.join(self.workdir, "drive_c")
         os.makedirs(drive_c, exist_ok=True)
         self._write_run_script(term, drive_c, pause_before)
-        self.terminal = Terminal(workdir, columns, rows, {"TZ": "UTC"})
+        try:
+            self.terminal = Terminal(self.workdir, columns, rows, {"TZ": "UTC"})
+        except BaseException:
+            self.close()
+            raise
 
     def _write_run_script(self, term, drive_c, pause_before):
         terminal_type = "-u TERM" if term is None else "TERM=" + shlex.quote(term)
@@ -148,8 +180,23 @@ class TypedSession:
         self.terminal.type("sh ./run")
 
     def close(self):
-        self.terminal.close()
-        clean_faketime_leftovers()
+        """Kills the terminal; a program still running goes with it (SIGHUP),
+        and so does faketime, whose files are then removed; then the directory.
+        Safe to call from two threads: the second waits for the first."""
+        with self._closing:
+            if not self._closed:
+                self._closed = True
+                if hasattr(self, "terminal"):  # a session closed while it starts has none yet
+                    self.terminal.close()
+                faketime = read_file(self.path("pid"))
+                if faketime.isdigit():
+                    deadline = time.monotonic() + 5
+                    while os.path.exists("/proc/" + faketime) and time.monotonic() < deadline:
+                        time.sleep(0.02)
+                clean_faketime_leftovers()
+                shutil.rmtree(self.workdir, ignore_errors=True)
+        with _open_lock:
+            _open_sessions.discard(self)
 
     # Comparing the terminal with the model.
 
