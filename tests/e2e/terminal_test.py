@@ -18,127 +18,14 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
-SGR = re.compile(r"\x1b\[([0-9;]*)m")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
 
-# DOS colour number -> the terminal's 16-colour foreground code.
-ANSI_FOREGROUND = {1: "34", 2: "32", 3: "36", 4: "31", 5: "35", 6: "33", 7: "37", 8: "90",
-                   9: "94", 10: "92", 11: "96", 12: "91", 13: "95", 14: "93", 15: "97"}
+from checks import check, exit_status  # noqa: E402
+from tmux_terminal import FOREGROUND_CODE as ANSI_FOREGROUND, Terminal, text_of  # noqa: E402
 
 GLYPHS = "glyphs:\u263a\u263b\u2665\u2022\u25d9\u266a\u2190\u2302\u2591\u2588\u0398 end"
 COLOURED_WORDS = [("blue", 1), ("red", 4), ("brown", 6), ("yellow", 14), ("grey", 8), ("bright", 15)]
-
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAIL:", what)
-
-
-def cells_of_lines(lines):
-    """The cells of captured lines: (character, foreground, background). The
-    colours in force carry over from one line to the next, as tmux writes them."""
-    foreground, background = "39", "49"
-    screen = []
-    for line in lines:
-        result = []
-        position = 0
-        for match in SGR.finditer(line + "\x1b[9999m"):
-            result.extend((c, foreground, background) for c in line[position:match.start()])
-            position = match.end()
-            params = match.group(1).split(";") if match.group(1) else ["0"]
-            i = 0
-            while i < len(params):
-                p = params[i]
-                if p in ("", "0"):
-                    foreground, background = "39", "49"
-                elif p in ("38", "48") and i + 1 < len(params):
-                    length = 5 if params[i + 1] == "2" else 3
-                    value = ";".join(params[i:i + length])
-                    if p == "38":
-                        foreground = value
-                    else:
-                        background = value
-                    i += length - 1
-                elif re.fullmatch(r"3[0-7]|39|9[0-7]", p):
-                    foreground = p
-                elif re.fullmatch(r"4[0-7]|49|10[0-7]", p):
-                    background = p
-                i += 1
-        screen.append(result)
-    return screen
-
-
-def text_of(row_cells):
-    return "".join(c for c, _, _ in row_cells).rstrip()
-
-
-class Terminal:
-    """A private tmux server with one window (80 x 25 unless told) running an interactive sh."""
-
-    started = 0
-
-    def __init__(self, workdir, columns=80, rows=25):
-        # A server of its own for every terminal (a killed server takes a while
-        # to go), its socket in the scenario's directory, which goes with it.
-        Terminal.started += 1
-        self.socket = os.path.join(workdir, "tmux-%d" % Terminal.started)
-        self.workdir = workdir
-        env = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
-        env["LANG"] = "C.UTF-8"
-        self.env = env
-        self.rows = rows
-        self.tmux("new-session", "-d", "-x", str(columns), "-y", str(rows), "-c", workdir,
-                  "env PS1='$ ' LANG=C.UTF-8 COLORTERM= sh -i")
-        self.wait(lambda: self.text()[0].startswith("$"), "the shell's prompt")
-
-    def tmux(self, *args):
-        return subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", *args], env=self.env,
-                              check=True, capture_output=True, text=True).stdout
-
-    def type(self, line):
-        self.tmux("send-keys", "-l", line)
-        self.tmux("send-keys", "Enter")
-
-    def screen(self):
-        """The rows as cells, trailing blanks included."""
-        return cells_of_lines(self.tmux("capture-pane", "-p", "-e", "-N").split("\n")[:self.rows])
-
-    def text(self):
-        return [text_of(row) for row in self.screen()]
-
-    def history(self):
-        return self.tmux("capture-pane", "-p", "-S", "-", "-E", "-1").split("\n")
-
-    def tty_settings(self):
-        return subprocess.run(["stty", "-F", self.tty_path(), "-g"], check=True, capture_output=True,
-                              text=True).stdout.strip()
-
-    def tty_path(self):
-        return self.tmux("display-message", "-p", "#{pane_tty}").strip()
-
-    def wait(self, condition, what, timeout=10.0):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            try:
-                if condition():
-                    return True
-            except (IndexError, OSError, ValueError, subprocess.CalledProcessError):
-                pass
-            time.sleep(0.05)
-        check(False, "timed out waiting for " + what)
-        try:
-            print("\n".join(self.text()))
-        except subprocess.CalledProcessError:
-            print("(the terminal has gone)")
-        return False
-
-    def close(self):
-        subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", "kill-server"], env=self.env,
-                       capture_output=True)
 
 
 def status_row(terminal):
@@ -327,11 +214,7 @@ def main():
             scenario(workdir)
         finally:
             shutil.rmtree(workdir, ignore_errors=True)
-    if failures:
-        print("%d check(s) failed" % len(failures))
-        return 1
-    print("all checks passed")
-    return 0
+    return exit_status()
 
 
 if __name__ == "__main__":

@@ -56,6 +56,7 @@ LinuxPlatform::LinuxPlatform() : parts_(std::make_unique<Parts>()) {
         p.display.setObserver(&*p.renderer);
         p.terminalKeyboard.emplace(session.ttyFd(), *p.renderer);
         p.terminalKeyboard->setRedrawWake(session.wakeFd());
+        p.terminalKeyboard->takeLineFeedsAsEnter(session.typedAheadWithEnterAsLineFeed());
         p.streams.setBeforeWait([&p] { p.renderer->present(); });
         p.streams.holdErrorsUntilReleased();
     }

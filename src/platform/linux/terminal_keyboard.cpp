@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <utility>
@@ -54,6 +55,7 @@ Key TerminalKeyboard::takeKey() {
 
 void TerminalKeyboard::discardTypeAhead() {
     ::tcflush(ttyFd_, TCIFLUSH);
+    lineFeedsAsEnter_ = 0;
     bytes_.clear();
     keys_.clear();
     // A break waiting in the buffer goes with the rest.
@@ -90,6 +92,7 @@ void TerminalKeyboard::readAvailable() {
         char chunk[kReadChunk];
         const ssize_t got = ::read(ttyFd_, chunk, sizeof chunk);
         if (got > 0) {
+            restoreEnter(chunk, static_cast<std::size_t>(got));
             bytes_.append(chunk, static_cast<std::size_t>(got));
             if (static_cast<std::size_t>(got) < sizeof chunk) return;
             continue;
@@ -99,6 +102,14 @@ void TerminalKeyboard::readAvailable() {
         ended_ = true;  // end of input, or EIO from a terminal that hung up
         return;
     }
+}
+
+// Gives the Enter key back its carriage return in bytes typed before raw mode.
+void TerminalKeyboard::restoreEnter(char* bytes, std::size_t count) {
+    const std::size_t typedBefore = std::min(count, lineFeedsAsEnter_);
+    for (std::size_t i = 0; i < typedBefore; ++i)
+        if (bytes[i] == '\n') bytes[i] = '\r';
+    lineFeedsAsEnter_ -= typedBefore;
 }
 
 // Turns the bytes read into keys, up to a sequence whose rest may still come.

@@ -4,6 +4,11 @@
 // becomes a key when its rest comes, or when nothing follows it within 50 ms
 // (measured by poll, never by a clock), which is how a lone ESC is Esc.
 //
+// Bytes typed before the program started may hold the Enter key as a line
+// feed (the terminal's settings then turned carriage returns into line feeds):
+// told how many such bytes come first, the keyboard reads a line feed among
+// them as Enter. Every later line feed is Ctrl+J.
+//
 // SIGINT is Ctrl+Break: it goes to the front of the buffer, so the next key
 // taken is the break. Every wait wakes for a SIGINT, and for any other signal
 // (a resize, a return from a stop): after such a wake the screen is presented
@@ -39,6 +44,9 @@ public:
     // (a resize, a continue after a stop); a wait for a key wakes on it and
     // presents the view, which empties it.
     void setRedrawWake(int descriptor) { redrawWake_ = descriptor; }
+    // The next bytes read, as many as given, were typed with the Enter key's
+    // carriage return turned into a line feed: a line feed among them is Enter.
+    void takeLineFeedsAsEnter(std::size_t bytes) { lineFeedsAsEnter_ = bytes; }
 
     bool keyWaiting() override;
     Key takeKey() override;
@@ -50,6 +58,7 @@ private:
     void collect();
     void takeBreak();
     void readAvailable();
+    void restoreEnter(char* bytes, std::size_t count);
     void decodeBuffered(bool moreMayFollow);
     Wait waitForInput(int timeoutMilliseconds);
 
@@ -61,6 +70,7 @@ private:
     std::deque<Key> keys_;  // the type-ahead buffer
     bool ended_ = false;    // the terminal has gone: no key comes any more
     int redrawWake_ = -1;
+    std::size_t lineFeedsAsEnter_ = 0;  // bytes still to come typed with Enter as a line feed
 };
 
 }  // namespace platform::linux_host

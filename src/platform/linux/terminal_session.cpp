@@ -190,6 +190,13 @@ termios rawFrom(const termios& found) {
 
 }  // namespace
 
+std::size_t bytesTypedWithEnterAsLineFeed(int fd, const termios& found) {
+    if ((found.c_iflag & ICRNL) == 0 || (found.c_iflag & IGNCR) != 0) return 0;
+    int waiting = 0;
+    if (::ioctl(fd, FIONREAD, &waiting) != 0 || waiting < 0) return 0;
+    return static_cast<std::size_t>(waiting);
+}
+
 ScreenChoice chooseScreen(int columns, int rows) {
     ScreenChoice choice;
     if (columns == 0 && rows == 0) return choice;
@@ -231,6 +238,7 @@ TerminalSession::TerminalSession() {
     handlerState.inForce = 1;
     installHandlers();
     enterRawMode();
+    typedAheadWithEnterAsLineFeed_ = bytesTypedWithEnterAsLineFeed(fd_, found);
     active_ = true;
 }
 

@@ -18,9 +18,18 @@
 // next present, and a wait for a key polls wakeFd beside the terminal so that
 // it presents at once.
 //
+// Keys typed before the program started (before raw mode) wait in the
+// terminal as the settings found then made them: where those turned the
+// Enter key's carriage return into a line feed (ICRNL), the session notes how
+// many bytes were waiting when raw mode began, so that the keyboard takes the
+// line feeds among them as the Enter they were.
+//
 // There is one controlling terminal, so at most one session exists at a time.
 #pragma once
 
+#include <termios.h>
+
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,6 +49,11 @@ struct ScreenChoice {
 // W x H for a terminal of columns x rows; a size of 0 x 0 is one the terminal
 // does not know, which gets the standard 80 x 25.
 ScreenChoice chooseScreen(int columns, int rows);
+
+// The bytes waiting on terminal fd, which has just entered raw mode, when the
+// settings found before turned a carriage return into a line feed as it was
+// typed (ICRNL, and IGNCR did not drop it first); 0 otherwise.
+std::size_t bytesTypedWithEnterAsLineFeed(int fd, const termios& found);
 
 class TerminalSession {
 public:
@@ -69,6 +83,10 @@ public:
     bool takeRedrawRequest();
     // The erase character of the settings found at start (127 or 8, usually).
     std::uint8_t eraseCharacter() const { return eraseCharacter_; }
+    // How many bytes, typed before raw mode began, were waiting with the Enter
+    // key's carriage return turned into a line feed; 0 when none or when the
+    // settings found kept carriage returns as they were.
+    std::size_t typedAheadWithEnterAsLineFeed() const { return typedAheadWithEnterAsLineFeed_; }
 
     // Writes bytes to the terminal, across short writes and interruptions.
     void write(std::string_view bytes);
@@ -83,6 +101,7 @@ private:
     ScreenChoice screen_;
     TerminalCapabilities capabilities_;
     std::uint8_t eraseCharacter_ = 127;
+    std::size_t typedAheadWithEnterAsLineFeed_ = 0;
 };
 
 }  // namespace platform::linux_host

@@ -7,15 +7,12 @@ import subprocess
 
 
 def clean_faketime_leftovers():
-    """Removes what killed faketimes left in /dev/shm. Only those of processes
-    that are gone: tests running at the same time keep theirs."""
-    for path in glob.glob('/dev/shm/faketime_shm_*') + glob.glob('/dev/shm/sem.faketime_sem_*'):
-        try:
-            os.kill(int(path.rsplit('_', 1)[1]), 0)
-            continue
-        except ProcessLookupError:
-            pass
-        except (ValueError, PermissionError):
+    """Removes the files in /dev/shm that a faketime which has gone left behind
+    (faketime_shm_PID, sem.faketime_sem_PID). Those of a faketime still running,
+    in this test or another, stay."""
+    for path in glob.glob('/dev/shm/faketime_*') + glob.glob('/dev/shm/sem.faketime_*'):
+        pid = path.rsplit('_', 1)[-1]
+        if not pid.isdigit() or os.path.exists('/proc/' + pid):
             continue
         try:
             os.remove(path)

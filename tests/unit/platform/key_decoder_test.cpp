@@ -57,7 +57,8 @@ KeyDecoder commonOnly() { return KeyDecoder({}, platform::kDefaultEraseByte, tru
 
 KeyDecoder forTerminal(const std::string& type) {
     const std::vector<platform::KeySequence> sequences = platform::linux_host::terminfoKeySequences(type);
-    EXPECT_FALSE(sequences.empty()) << "the terminfo database has no entry " << type << " (ncurses-base)";
+    EXPECT_FALSE(sequences.empty()) << "the terminfo database has no entry " << type
+                                    << " (ncurses-base or ncurses-term)";
     return KeyDecoder(sequences, platform::kDefaultEraseByte, true);
 }
 
@@ -146,6 +147,43 @@ TEST(TerminfoKeys, NoEntryGivesNoSequences) {
     for (const std::string type : {"", "dumb", "no-such-terminal-type"}) {
         SCOPED_TRACE(type);
         EXPECT_TRUE(platform::linux_host::terminfoKeySequences(type).empty());
+    }
+}
+
+// tmux sends its keys in its own forms (these are tmux 3.3's, in the normal
+// cursor and keypad modes the program leaves in force), whatever TERM says
+// inside it: each of them must read as its key under the entry of every
+// terminal type a program in tmux may be given, and with no entry at all.
+TEST(KeyDecoder, WhatTmuxSendsUnderEveryTerminalType) {
+    const Row rows[] = {
+        {__LINE__, "\x1b[1~", {ext(ScanCode::Home)}},
+        {__LINE__, "\x1b[4~", {ext(ScanCode::End)}},
+        {__LINE__, "\x1b[2~", {ext(ScanCode::Insert)}},
+        {__LINE__, "\x1b[3~", {ext(ScanCode::Delete)}},
+        {__LINE__, "\x7f", {kBackspace}},
+        {__LINE__, "\t", {typed(9)}},
+        {__LINE__,
+         "\x1b[A\x1b[B\x1b[C\x1b[D",
+         {ext(ScanCode::Up), ext(ScanCode::Down), ext(ScanCode::Right), ext(ScanCode::Left)}},
+        {__LINE__, "\x1b[1;5D\x1b[1;5C", {ext(ScanCode::CtrlLeft), ext(ScanCode::CtrlRight)}},
+        {__LINE__,
+         "\x1b[1;5H\x1b[1;5F\x1b[6;5~",
+         {ext(ScanCode::CtrlHome), ext(ScanCode::CtrlEnd), ext(ScanCode::CtrlPageDown)}},
+        {__LINE__, "\x1b[5~\x1b[6~", {ext(ScanCode::PageUp), ext(ScanCode::PageDown)}},
+        {__LINE__,
+         "\x1bOP\x1bOQ\x1bOR\x1bOS",
+         {ext(ScanCode::F1), ext(ScanCode::F2), ext(ScanCode::F3), ext(ScanCode::F4)}},
+        {__LINE__, "\x1b[15~\x1b[21~\x1b[24~", {ext(ScanCode::F5), ext(ScanCode::F10), ext(ScanCode::F12)}},
+        {__LINE__, "\x1b[Z", {ext(ScanCode::ShiftTab)}},
+    };
+    for (const std::string type : {"xterm-256color", "screen", "tmux-256color", "linux"}) {
+        SCOPED_TRACE(type);
+        expectKeys(forTerminal(type), rows);
+    }
+    for (const std::string type : {"dumb", "no-such-terminal-type"}) {
+        SCOPED_TRACE(type);
+        expectKeys(KeyDecoder(platform::linux_host::terminfoKeySequences(type), platform::kDefaultEraseByte, true),
+                   rows);
     }
 }
 

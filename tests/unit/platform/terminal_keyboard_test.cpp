@@ -16,8 +16,10 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/linux/locale_encoding.h"
+#include "platform/linux/terminal_session.h"
 #include "unit/platform/key_printing.h"
 
 namespace {
@@ -126,6 +128,45 @@ TEST_F(TerminalKeyboardTest, TypeAheadKeepsItsOrder) {
         EXPECT_EQ(keyboard().takeKey(), key);
     }
     EXPECT_FALSE(keyboard().keyWaiting());
+}
+
+// Keys typed before the program made the terminal raw, under the settings it
+// found (canonical input): where those turn a carriage return into a line
+// feed, the Enter among them is Enter again; a line feed typed once the
+// terminal is raw is Ctrl+J. Settings that keep carriage returns as they are,
+// or drop them, leave nothing to restore.
+TEST_F(TerminalKeyboardTest, EnterTypedBeforeRawModeIsEnter) {
+    struct {
+        int line;
+        tcflag_t inputFlags;
+        std::string typedBefore;
+        std::size_t withEnterAsLineFeed;
+        std::vector<Key> keys;  // the last one from a line feed typed in raw mode
+    } cases[] = {
+        {__LINE__, ICRNL, "4\r", 2, {typed('4'), typed(13), typed(10)}},
+        {__LINE__, ICRNL, "12\r3\r", 5, {typed('1'), typed('2'), typed(13), typed('3'), typed(13), typed(10)}},
+        {__LINE__, 0, "4\r\n", 0, {typed('4'), typed(13), typed(10), typed(10)}},
+        {__LINE__, ICRNL | IGNCR, "4\r\n", 0, {typed('4'), typed(10), typed(10)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        termios raw{};
+        ASSERT_EQ(::tcgetattr(slave_, &raw), 0);
+        termios found = raw;
+        found.c_iflag = c.inputFlags;
+        found.c_lflag = ICANON;
+        ASSERT_EQ(::tcsetattr(slave_, TCSANOW, &found), 0);
+        type(c.typedBefore);
+        ASSERT_EQ(::tcsetattr(slave_, TCSANOW, &raw), 0);
+        const std::size_t waiting = platform::linux_host::bytesTypedWithEnterAsLineFeed(slave_, found);
+        EXPECT_EQ(waiting, c.withEnterAsLineFeed);
+        keyboard().takeLineFeedsAsEnter(waiting);
+        for (std::size_t i = 0; i + 1 < c.keys.size(); ++i) EXPECT_EQ(keyboard().takeKey(), c.keys[i]);
+        type("\n");
+        EXPECT_EQ(keyboard().takeKey(), c.keys.back());
+        EXPECT_FALSE(keyboard().keyWaiting());
+        keyboard_.reset();
+    }
 }
 
 TEST_F(TerminalKeyboardTest, DiscardTypeAheadDropsPendingKeys) {

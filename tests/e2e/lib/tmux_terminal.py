@@ -1,0 +1,222 @@
+"""A real terminal for end-to-end tests: a private tmux server with one window
+running an interactive sh, driven with send-keys and read with capture-pane.
+
+Each Terminal starts a server of its own (a killed server takes a while to
+go), with its socket in the test's temporary directory and no configuration
+file, and kills it at close, or at the test's exit if the test ends first
+(SIGTERM and SIGHUP end the test by way of its exit). The screen is read as cells (character,
+foreground, background) from capture-pane -e, whose colours are the
+terminal's SGR codes; FOREGROUND_CODE maps the program's colour numbers
+onto them.
+"""
+
+import atexit
+import os
+import re
+import signal
+import subprocess
+import threading
+import time
+
+from checks import check
+
+SGR = re.compile(r"\x1b\[([0-9;:]*)m")
+
+# The program's colour number -> the terminal's 16-colour foreground code
+# (the terminal numbers the base colours red, green, yellow, blue, ... after black).
+FOREGROUND_CODE = {0: "30", 1: "34", 2: "32", 3: "36", 4: "31", 5: "35", 6: "33", 7: "37", 8: "90",
+                   9: "94", 10: "92", 11: "96", 12: "91", 13: "95", 14: "93", 15: "97"}
+BLACK_BACKGROUND = "40"
+
+
+def cells_of_lines(lines):
+    """The cells of captured lines: (character, foreground, background). The
+    colours in force carry over from one line to the next, as tmux writes them."""
+    foreground, background = "39", "49"
+    screen = []
+    for line in lines:
+        result = []
+        position = 0
+        for match in SGR.finditer(line + "\x1b[9999m"):
+            result.extend((c, foreground, background) for c in line[position:match.start()])
+            position = match.end()
+            params = match.group(1).split(";") if match.group(1) else ["0"]
+            i = 0
+            while i < len(params):
+                p = params[i]
+                if p in ("", "0"):
+                    foreground, background = "39", "49"
+                elif p in ("38", "48") and i + 1 < len(params):
+                    length = 5 if params[i + 1] == "2" else 3
+                    value = ";".join(params[i:i + length])
+                    if p == "38":
+                        foreground = value
+                    else:
+                        background = value
+                    i += length - 1
+                elif re.fullmatch(r"3[0-7]|39|9[0-7]", p):
+                    foreground = p
+                elif re.fullmatch(r"4[0-7]|49|10[0-7]", p):
+                    background = p
+                i += 1
+        screen.append(result)
+    return screen
+
+
+def text_of(row_cells):
+    return "".join(c for c, _, _ in row_cells).rstrip()
+
+
+def read_file(path):
+    """A file's text without its line end; empty when it does not exist yet."""
+    try:
+        with open(path) as f:
+            return f.read().strip()
+    except FileNotFoundError:
+        return ""
+
+
+class Key:
+    """A key by its tmux name (Home, BSpace, C-Left, ...), as opposed to typed text."""
+
+    def __init__(self, name):
+        self.name = name
+
+    def __repr__(self):
+        return self.name
+
+
+_open_terminals = set()
+_open_lock = threading.Lock()
+_ending = False  # the test is ending: no terminal may start any more
+
+
+def refuse_new_terminals():
+    """From now on a Terminal that starts ends its thread instead (the test is ending)."""
+    global _ending
+    _ending = True
+
+
+def test_ending():
+    """Whether the test is ending (see refuse_new_terminals)."""
+    return _ending
+
+
+def _close_open_terminals():
+    refuse_new_terminals()
+    with _open_lock:
+        terminals = list(_open_terminals)
+    for terminal in terminals:
+        terminal.close()
+
+
+def _end_test(signal_number, _frame):
+    refuse_new_terminals()
+    raise SystemExit(128 + signal_number)
+
+
+atexit.register(_close_open_terminals)
+if threading.current_thread() is threading.main_thread():
+    for _signal in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(_signal, _end_test)
+
+
+class Terminal:
+    """A private tmux server with one window of columns x rows running an interactive sh."""
+
+    started = 0
+
+    def __init__(self, workdir, columns=80, rows=25, environment=None):
+        Terminal.started += 1
+        self.socket = os.path.join(workdir, "tmux-%d" % Terminal.started)
+        self.workdir = workdir
+        self.columns = columns
+        self.rows = rows
+        env = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
+        env["LANG"] = "C.UTF-8"
+        env.update(environment or {})
+        self.env = env
+        with _open_lock:
+            if _ending:
+                raise SystemExit("the test is ending")
+            _open_terminals.add(self)
+        self.server = None
+        self.tmux("new-session", "-d", "-x", str(columns), "-y", str(rows), "-c", workdir,
+                  "env PS1='$ ' LANG=C.UTF-8 COLORTERM= sh -i")
+        self.server = int(self.tmux("display-message", "-p", "#{pid}"))
+        self.wait(lambda: self.text()[0].startswith("$"), "the shell's prompt")
+
+    def tmux(self, *args):
+        return subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", *args], env=self.env,
+                              check=True, capture_output=True, text=True).stdout
+
+    def type(self, line):
+        """Types a line into the shell and presses Enter."""
+        self.tmux("send-keys", "-l", "--", line)
+        self.tmux("send-keys", "Enter")
+
+    def send(self, *keys):
+        """Sends typed text (strings) and keys (Key) in order."""
+        for key in keys:
+            if isinstance(key, Key):
+                self.tmux("send-keys", key.name)
+            elif key:
+                self.tmux("send-keys", "-l", "--", key)
+
+    def screen(self):
+        """The rows as cells, trailing blanks included."""
+        return cells_of_lines(self.tmux("capture-pane", "-p", "-e", "-N").split("\n")[:self.rows])
+
+    def text(self):
+        return [text_of(row) for row in self.screen()]
+
+    def history(self):
+        return self.tmux("capture-pane", "-p", "-S", "-", "-E", "-1").split("\n")
+
+    def cursor(self):
+        """The cursor: (row, column) counted from 1, and whether it is shown."""
+        y, x, shown = self.tmux("display-message", "-p", "#{cursor_y} #{cursor_x} #{cursor_flag}").split()
+        return (int(y) + 1, int(x) + 1), shown == "1"
+
+    def tty_settings(self):
+        return subprocess.run(["stty", "-F", self.tty_path(), "-g"], check=True, capture_output=True,
+                              text=True).stdout.strip()
+
+    def tty_path(self):
+        return self.tmux("display-message", "-p", "#{pane_tty}").strip()
+
+    def poll(self, condition, timeout):
+        """Whether condition comes to hold within timeout seconds."""
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                if condition():
+                    return True
+            except (IndexError, OSError, ValueError, subprocess.CalledProcessError):
+                pass
+            if time.monotonic() >= deadline:
+                return False
+            time.sleep(0.02)
+
+    def wait(self, condition, what, timeout=10.0):
+        """Polls condition until it holds; a timeout is a failed check, with the screen shown."""
+        if self.poll(condition, timeout):
+            return True
+        check(False, "timed out waiting for " + what)
+        try:
+            print("\n".join(self.text()))
+        except subprocess.CalledProcessError:
+            print("(the terminal has gone)")
+        return False
+
+    def close(self):
+        with _open_lock:
+            _open_terminals.discard(self)
+        killed = subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", "kill-server"], env=self.env,
+                                capture_output=True).returncode == 0
+        if not killed and self.server is not None:
+            # The socket has gone with its directory: the server by its pid.
+            try:
+                os.kill(self.server, signal.SIGTERM)
+            except ProcessLookupError:
+                pass

@@ -1,0 +1,236 @@
+#!/usr/bin/env python3
+"""A whole session typed with real keys in a real terminal (tmux at 80 x 25),
+the clock frozen so that every arrangement can be checked against the model.
+
+Checked, beside the screen model's cell-by-cell comparison after every group
+of keys: the rows and colours of the introduction, the refused answers, the
+phrase entry screen and the menu as the terminal shows them; the phrases
+typed with the editing keys as they come out in the arrangement; the
+one-phrase-per-line output and the output with grey dividers against the
+arrangement model; the introduction after new variables the same as at
+start; the normal end (exit status 0, the last screen left in place with the
+shell below it, the terminal settings put back). Then the break: Ctrl+C at a
+prompt, and SIGINT while the program waits at one, each ending with
+"*Break*" after the typed text, the key wait, exit status 0 and the terminal
+put back. And an answer typed, Enter included, before the program has taken
+the terminal over.
+"""
+
+import os
+import signal
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
+
+import typed_session as ts  # noqa: E402
+from checks import check, exit_status  # noqa: E402
+from running import makers_notice  # noqa: E402
+from tmux_terminal import Key, read_file, text_of  # noqa: E402
+
+
+def looks(screen):
+    """The screen as it looks: each row's characters, and the colour of each non-blank one."""
+    return [[(c, fg if c != " " else None) for c, fg, _ in row] + [(" ", None)] * (80 - len(row)) for row in screen]
+
+
+def colours_of(cells):
+    """The foreground codes of a row's non-blank cells."""
+    return {fg for c, fg, _ in cells if c != " "}
+
+
+def check_rows(screen, expected, what):
+    """expected: (row, text, foreground code) rows; each row's text, and every
+    non-blank cell in that colour."""
+    for row, text, code in expected:
+        cells = screen[row - 1]
+        check(text_of(cells) == text, "%s: row %d is %r (shown %r)" % (what, row, text, text_of(cells)))
+        check(colours_of(cells) <= {code}, "%s: row %d in colour %s (shown %s)" % (what, row, code, colours_of(cells)))
+
+
+def check_introduction(screen, notice):
+    check_rows(screen, [
+        (1, "quendrilvasteum", "97"),
+        (2, "===============", "37"),
+        (3, notice, "90"),
+        (4, "", "90"),
+        (5, "this program will ask you for ten phrases/lines to be randomly arranged.", "31"),
+        (6, "the number of lines in the end result is also randomly generated,", "33"),
+        (7, "though you may specify the minimum number of lines arranged.", "93"),
+        (8, "keep in mind repetition will most likely occur with minimums > ten.", "32"),
+        (9, "after the results are output, you'll be given the opportunity to generate", "36"),
+        (10, "a new set of results using your previously input phrases, or using new ones.", "34"),
+        (11, "", "34"),
+        (12, "how few lines are acceptable?", "35"),
+    ], "introduction")
+    check(all(bg == "40" for row in screen for _, _, bg in row), "introduction: every cell on black")
+
+
+def check_refusals(screen):
+    prompt = "how few lines are acceptable? "
+    check_rows(screen, [
+        (12, prompt + "abc", "35"), (13, "", "35"), (14, "Redo from start", "35"),
+        (15, prompt + "40000", "35"), (16, "", "35"), (17, "Overflow", "35"), (18, "Redo from start", "35"),
+        (19, prompt.rstrip(), "35"), (20, "", "35"),
+    ], "refused minimums")
+
+
+def check_phrase_entry(screen):
+    expected = [(1, "feel free to leave any of these blank", "97"), (2, "=" * 36, "37"), (3, "", "37")]
+    codes = ["90", "37", "97", "37", "90", "37", "97", "37", "90", "37"]
+    for k, (_, phrase) in enumerate(ts.PHRASE_TYPING[:9]):
+        expected.append((4 + k, (ts.PHRASE_PROMPTS[k][1] + phrase).rstrip(), codes[k]))
+    expected.append((13, "10:", "37"))
+    check_rows(screen, expected, "phrase entry")
+
+
+def check_menu(screen):
+    check_rows(screen, [
+        (1, "output method", "97"), (2, "=============", "97"), (3, "1) screen (with carriage returns)", "37"),
+        (4, "2) screen (with / dividers)", "90"), (5, "3) printer", "37"), (6, "4) file (c:\\results.txt)", "97"),
+        (7, "", "97"), (8, "choose output method:", "90"),
+    ], "menu")
+
+
+def check_screen_lines(screen, lines, phrases):
+    # The first run after start, from the clock value 49530.25: the count is
+    # 14, so 15 lines, the first one white with phrase 9.
+    check(len(lines) == 15 and lines[0] == (7, phrases[8]), "one phrase per line: 15 lines, the first white, phrase 9")
+    expected = [(n + 1, phrase, ts.FOREGROUND_CODE[colour]) for n, (colour, phrase) in enumerate(lines)]
+    expected += [(len(lines) + 1, "", "97"), (len(lines) + 2, "try again? (y/n)", "90")]
+    check_rows(screen, expected, "one phrase per line")
+    check({c for c, _ in lines} == {7, 15}, "one phrase per line: both whites drawn")
+
+
+def check_screen_dividers(screen, phrases):
+    """Walks the rows with the run of phrases and " / " dividers: each piece
+    on the row where it fits, else from column 1 of the next row; every
+    character in its colour (the phrase's white or bright white, the divider grey)."""
+    pieces = []
+    for colour, phrase in phrases:
+        pieces += [(phrase, ts.FOREGROUND_CODE[colour]), (" / ", "90")]
+    row, column = 1, 1
+    for text, code in pieces:
+        if column > 1 and len(text) > 80 - column + 1:
+            row, column = row + 1, 1
+        for character in text:
+            if column > 80:
+                row, column = row + 1, 1
+            shown, fg = looks(screen)[row - 1][column - 1]
+            if not check(shown == character and (character == " " or fg == code),
+                         "dividers: row %d column %d is %r in %s (shown %r in %s)" % (row, column, character, code,
+                                                                                     shown, fg)):
+                return
+            column += 1
+    check(text_of(screen[row]) == "" and text_of(screen[row + 1]) == "try again? (y/n)",
+          "dividers: the run ends its row, then a blank row and the repeat prompt")
+
+
+def check_whole_session(binary, notice):
+    session = ts.TypedSession(binary, notice, label="80x25")
+    try:
+        lines, dividers = ts.run_whole_session(session)
+        snapshots = session.snapshots
+        check_introduction(snapshots["introduction"], notice)
+        check(looks(snapshots["introduction again"]) == looks(snapshots["introduction"]),
+              "the introduction after new variables looks as at start")
+        check_refusals(snapshots["refusals"])
+        check_phrase_entry(snapshots["phrase entry"])
+        check_menu(snapshots["menu"])
+        typed = [phrase for _, phrase in ts.PHRASE_TYPING]
+        check_screen_lines(snapshots["screen lines"], lines, typed)
+        check_screen_dividers(snapshots["screen dividers"], dividers)
+        # The screens above match the arrangement drawn from the phrases as
+        # edited; with this clock the two outputs draw every one of them.
+        check({phrase for _, phrase in lines + dividers} == set(typed),
+              "every phrase typed with the editing keys comes out in the outputs")
+    except ts.SessionStopped:
+        pass
+    finally:
+        session.close()
+
+
+def check_break(binary, notice, how):
+    """The break at a prompt with text typed and the cursor moved back:
+    by Ctrl+C (byte 3) at the minimum, or by SIGINT at phrase 3. Either
+    way the cursor goes to the end of the line before "*Break*"."""
+    session = ts.TypedSession(binary, notice, label="break by " + how)
+    try:
+        session.start()
+        if how == "Ctrl+C":
+            session.introduction_screen()
+            prompt = ts.MINIMUM_PROMPT
+            prompt_row = 12
+        else:
+            session.introduction(minimum=1)
+            session.phrase_entry([([], ""), ([], "")])
+            prompt = session.phrase_prompt(3)
+            prompt_row = 6
+        typed = session.type_line(prompt, [(["12"], "12", 2), ([Key("Home")], "12", 0)], how)
+        typed = prompt + typed
+        stty_running = session.terminal.tty_settings()
+        if how == "Ctrl+C":
+            session.terminal.send(Key("C-c"))
+        else:
+            os.kill(session.program_pid(), signal.SIGINT)
+        terminal = session.terminal
+        terminal.wait(lambda: terminal.text()[prompt_row - 1:prompt_row + 1] ==
+                      [typed + "*Break*", "Hit any key to return to system"],
+                      "%s: \"*Break*\" right after the typed text, then the key wait" % how)
+        check(terminal.tty_settings() == stty_running, "%s: the terminal stays raw during the key wait" % how)
+        ended = False
+        for _ in range(20):
+            terminal.send("x")
+            # A key typed during the pause before the wait is dropped: then another.
+            ended = terminal.poll(lambda: read_file(session.path("after")), timeout=0.5)
+            if ended:
+                break
+        check(ended, "%s: a key ends the key wait" % how)
+        rows = terminal.text()
+        check(rows[prompt_row + 1] == "status=0", "%s: exit status 0 below the key wait (shown %r)"
+              % (how, rows[prompt_row + 1]))
+        check(read_file(session.path("before")) == read_file(session.path("after")),
+              "%s: stty -g the same before and after" % how)
+    except ts.SessionStopped:
+        pass
+    finally:
+        session.close()
+
+
+def check_typed_before_start(binary, notice):
+    """The minimum and Enter typed while the program is still starting, before
+    it has made the terminal raw (the terminal then turns the Enter key's
+    carriage return into a line feed): the answer is taken as typed."""
+    session = ts.TypedSession(binary, notice, label="typed before the start", pause_before=0.5)
+    try:
+        session.start()
+        session.terminal.send("4", ts.ENTER)
+        session.introduction_screen()
+        session.model.ask(ts.MINIMUM_PROMPT, "4")
+        session.model.set_foreground(ts.BRIGHT_WHITE)
+        session.model.write_line("")
+        session.phrase_entry([])
+        session.type_line(session.phrase_prompt(1), [], "the minimum typed ahead taken with its Enter")
+        session.terminal.send(Key("C-c"))
+        session.terminal.wait(lambda: "Hit any key to return to system" in session.terminal.text(), "the key wait")
+        for _ in range(20):
+            session.terminal.send("x")
+            if session.terminal.poll(lambda: read_file(session.path("after")), timeout=0.5):
+                break
+    except ts.SessionStopped:
+        pass
+    finally:
+        session.close()
+
+
+def main():
+    binary = os.path.abspath(sys.argv[1])
+    notice = makers_notice(binary)
+    check_whole_session(binary, notice)
+    check_break(binary, notice, "Ctrl+C")
+    check_break(binary, notice, "SIGINT")
+    check_typed_before_start(binary, notice)
+    return exit_status()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
