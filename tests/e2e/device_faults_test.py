@@ -21,15 +21,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), 'lib
 
 import device_session as ds  # noqa: E402
 import running  # noqa: E402
+from checks import check, exit_status  # noqa: E402
 
 binary = os.path.abspath(sys.argv[1])
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print('FAIL:', what)
 
 
 PHRASES = ['phrase %d' % k for k in range(1, 11)]
@@ -276,6 +270,4 @@ try:
 finally:
     shutil.rmtree(work, ignore_errors=True)
 printer_hangs_up(notice)
-if failures:
-    sys.exit(1)
-print('device faults: ok')
+sys.exit(exit_status())

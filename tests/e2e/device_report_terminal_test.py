@@ -16,16 +16,10 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), 'lib
 
 import device_session as ds  # noqa: E402
 import running  # noqa: E402
+from checks import check, exit_status  # noqa: E402
 
 binary = os.path.abspath(sys.argv[1])
-failures = []
 REPORT_ROW = re.compile(r'(.+) in module KAVUL    at address [0-9A-F]{4}:[0-9A-F]{4}')
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print('FAIL:', what)
 
 
 class Terminal:
@@ -107,6 +101,4 @@ with tempfile.TemporaryDirectory() as place:
     scenario('drive C missing', 'file',
              {'QUENDRILVASTEUM_PRINTER': '/dev/full', 'QUENDRILVASTEUM_DRIVE_C': os.path.join(place, 'none'),
               'TZ': 'UTC'}, 'Device unavailable')
-if failures:
-    sys.exit(1)
-print('device reports on the terminal: ok')
+sys.exit(exit_status())

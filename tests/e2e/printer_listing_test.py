@@ -15,15 +15,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), 'lib
 import arrangement_model as model  # noqa: E402
 import device_session as ds  # noqa: E402
 import running  # noqa: E402
+from checks import check, exit_status  # noqa: E402
 
 binary = os.path.abspath(sys.argv[1])
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print('FAIL:', what)
 
 
 PHRASES = ['short', '', 'a' * 79, 'b' * 80, 'c' * 81, 'd' * 100, 'e\xe9\xff\x80' * 25, 'f' * 160, 'g h', 'i']
@@ -111,6 +105,4 @@ through_a_command(notice)
 through_a_fifo(notice)
 count_zero_or_less_opens_nothing(notice)
 overflow_prints_nothing(notice)
-if failures:
-    sys.exit(1)
-print('printer listing: ok')
+sys.exit(exit_status())

@@ -15,15 +15,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), 'lib
 import arrangement_model as model  # noqa: E402
 import device_session as ds  # noqa: E402
 import running  # noqa: E402
+from checks import check, exit_status  # noqa: E402
 
 binary = sys.argv[1]
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print('FAIL:', what)
 
 
 PHRASES = ['alpha', '', 'gamma ray', 'd\xe9lta', 'e' * 79, 'f' * 80, 'g' * 120, 'h', 'iota', 'kappa']
@@ -130,6 +124,4 @@ end_of_file_mark(notice)
 separator_alone(notice)
 overflow(notice)
 eight_copies_at_once(notice)
-if failures:
-    sys.exit(1)
-print('results file: ok')
+sys.exit(exit_status())
