@@ -17,7 +17,7 @@ import subprocess
 import sys
 import tempfile
 
-RUNS = 11
+RUNS = 21
 
 
 def run(*args):

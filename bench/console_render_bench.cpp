@@ -22,6 +22,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,7 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "console/console.h"
 #include "platform/linux/linux_standard_streams.h"
@@ -79,9 +81,17 @@ std::string halfText(int n, int half) {
     return text;
 }
 
+// The two halves of every line, made before any timing starts (as cat's input is).
+std::vector<std::array<std::string, 2>> lineTexts(int lines) {
+    std::vector<std::array<std::string, 2>> texts;
+    for (int n = 0; n < lines; ++n) texts.push_back({halfText(n, 0), halfText(n, 1)});
+    return texts;
+}
+
 // Writes the lines through a console on an 80 x 25 screen whose view is the
 // renderer, and presents the screen at the end.
-void writeLines(int lines, TerminalCapabilities capabilities, const std::function<void(std::string_view)>& sink) {
+void writeLines(const std::vector<std::array<std::string, 2>>& texts, TerminalCapabilities capabilities,
+                const std::function<void(std::string_view)>& sink) {
     platform::DisplayMemory display(80, 25);
     TerminalRenderer renderer(display, capabilities, sink);
     display.setObserver(&renderer);
@@ -95,11 +105,11 @@ void writeLines(int lines, TerminalCapabilities capabilities, const std::functio
     console::Console console(machine);
     console.clearScreen();
     renderer.present();
-    for (int n = 0; n < lines; ++n) {
+    for (int n = 0; n < static_cast<int>(texts.size()); ++n) {
         console.setForeground(firstColor(n));
-        console.writeText(halfText(n, 0));
+        console.writeText(texts[n][0]);
         console.setForeground(secondColor(n));
-        console.writeLine(halfText(n, 1));
+        console.writeLine(texts[n][1]);
     }
     renderer.present();
     display.setObserver(nullptr);
@@ -179,30 +189,31 @@ int main(int argc, char** argv) {
         const int lines = std::atoi(argv[2]);
         std::size_t withErase = 0;
         std::size_t withoutErase = 0;
-        writeLines(lines, kXterm, [&](std::string_view bytes) { withErase += bytes.size(); });
-        writeLines(lines, TerminalCapabilities{true, false, false},
+        writeLines(lineTexts(lines), kXterm, [&](std::string_view bytes) { withErase += bytes.size(); });
+        writeLines(lineTexts(lines), TerminalCapabilities{true, false, false},
                    [&](std::string_view bytes) { withoutErase += bytes.size(); });
         std::cout << withErase << " " << plainBytes(lines) << " " << withoutErase << "\n";
         return 0;
     }
     if (mode == "render") {
         std::size_t bytes = 0;
+        const auto texts = lineTexts(std::atoi(argv[2]));
         const auto start = std::chrono::steady_clock::now();
-        writeLines(std::atoi(argv[2]), kXterm, [&](std::string_view out) { bytes += out.size(); });
+        writeLines(texts, kXterm, [&](std::string_view out) { bytes += out.size(); });
         std::cout << secondsSince(start) << "\n";
         return bytes > 0 ? 0 : 1;
     }
     if (mode == "emit" && argc == 4) {
         std::ofstream file(argv[3], std::ios::binary);
-        writeLines(std::atoi(argv[2]), kXterm, [&](std::string_view bytes) { file.write(bytes.data(), bytes.size()); });
+        writeLines(lineTexts(std::atoi(argv[2])), kXterm, [&](std::string_view bytes) { file.write(bytes.data(), bytes.size()); });
         return file ? 0 : 1;
     }
     if (mode == "pty-console") {
-        const int lines = std::atoi(argv[2]);
+        const auto texts = lineTexts(std::atoi(argv[2]));
         DrainedTerminal terminal;
         const int slave = terminal.slave();
         const auto start = std::chrono::steady_clock::now();
-        writeLines(lines, kXterm, [slave](std::string_view bytes) { platform::linux_host::writeAll(slave, bytes); });
+        writeLines(texts, kXterm, [slave](std::string_view bytes) { platform::linux_host::writeAll(slave, bytes); });
         terminal.drain();
         std::cout << secondsSince(start) << "\n";
         return 0;

@@ -1,57 +1,79 @@
 #include "platform/display_memory.h"
 
 #include <algorithm>
-#include <cassert>
+#include <cstring>
+
+#include "platform/cell_words.h"
 
 namespace platform {
 
 DisplayMemory::DisplayMemory(int width, int height)
     : width_(width), height_(height), cells_(static_cast<std::size_t>(width * height)),
-      changed_(static_cast<std::size_t>(height), true) {}
-
-int DisplayMemory::index(int row, int column) const {
-    assert(row >= 1 && row <= height_ && column >= 1 && column <= width_);
-    return (row - 1) * width_ + (column - 1);
+      rowStart_(static_cast<std::size_t>(height)), changed_(static_cast<std::size_t>(height), 1) {
+    for (std::size_t row = 0; row < rowStart_.size(); ++row) rowStart_[row] = row * static_cast<std::size_t>(width);
 }
 
-Cell DisplayMemory::cell(int row, int column) const { return cells_[index(row, column)]; }
-
-void DisplayMemory::setCell(int row, int column, Cell cell) {
-    Cell& target = cells_[index(row, column)];
-    if (target == cell) return;
-    target = cell;
-    changed_[row - 1] = true;
+void DisplayMemory::putCharacters(int row, int column, std::string_view characters, std::uint8_t attribute) {
+    assert(column >= 1 && column - 1 + static_cast<int>(characters.size()) <= width_);
+    Cell* const target = rowCellsToChange(row) + (column - 1);
+    const std::size_t count = characters.size();
+    // Four cells at a time, noting whether any of them was different.
+    cell_words::Word differences = 0;
+    std::size_t done = 0;
+    for (; done + 4 <= count; done += 4) {
+        const cell_words::Word four = cell_words::fromCharacters(characters.data() + done, attribute);
+        differences |= cell_words::load(target + done) ^ four;
+        cell_words::store(target + done, four);
+    }
+    bool changed = differences != 0;
+    for (; done < count; ++done) {
+        const Cell cell{static_cast<std::uint8_t>(characters[done]), attribute};
+        changed |= !(target[done] == cell);
+        target[done] = cell;
+    }
+    if (changed) changed_[static_cast<std::size_t>(row - 1)] = 1;
 }
 
 void DisplayMemory::fillRow(int row, int fromColumn, int toColumn, Cell cell) {
-    for (int column = fromColumn; column <= toColumn; ++column) setCell(row, column, cell);
+    if (fromColumn > toColumn) return;
+    assert(fromColumn >= 1 && toColumn <= width_);
+    Cell* const target = rowCellsToChange(row) + (fromColumn - 1);
+    const auto count = static_cast<std::size_t>(toColumn - fromColumn + 1);
+    std::size_t same = 0;
+    while (same < count && target[same] == cell) ++same;
+    if (same == count) return;
+    cell_words::fill(target + same, count - same, cell);
+    changed_[static_cast<std::size_t>(row - 1)] = 1;
 }
 
 void DisplayMemory::scrollUp(int top, int bottom, std::uint8_t attribute) {
     assert(top >= 1 && bottom <= height_ && top <= bottom);
     if (observer_ != nullptr) observer_->beforeScroll(*this, top, bottom);
-    auto first = cells_.begin() + index(top, 1);
-    auto last = cells_.begin() + index(bottom, 1) + width_;
-    std::move(first + width_, last, first);
-    std::fill(last - width_, last, Cell{' ', attribute});
+    // The top row's cells become the new blank bottom row.
+    std::rotate(rowStart_.begin() + (top - 1), rowStart_.begin() + top, rowStart_.begin() + bottom);
+    cell_words::fill(rowCellsToChange(bottom), static_cast<std::size_t>(width_), Cell{' ', attribute});
     // An observer has scrolled its own copy of the rows, which were up to date.
-    for (int row = top; row <= bottom; ++row) changed_[row - 1] = observer_ == nullptr || row == bottom;
-}
-
-void DisplayMemory::setCursor(int row, int column) {
-    assert(row >= 1 && row <= height_ && column >= 1 && column <= width_ + 1);
-    cursorRow_ = row;
-    cursorColumn_ = column;
+    std::fill(changed_.begin() + (top - 1), changed_.begin() + (bottom - 1), observer_ == nullptr ? 1 : 0);
+    changed_[static_cast<std::size_t>(bottom - 1)] = 1;
 }
 
 std::string DisplayMemory::rowText(int row) const {
-    std::string text;
-    for (int column = 1; column <= width_; ++column) text += static_cast<char>(cell(row, column).character);
+    const Cell* cells = rowCells(row);
+    std::string text(static_cast<std::size_t>(width_), ' ');
+    for (int column = 0; column < width_; ++column) text[static_cast<std::size_t>(column)] = static_cast<char>(cells[column].character);
     return text;
 }
 
-void DisplayMemory::clearChanged() { std::fill(changed_.begin(), changed_.end(), false); }
+int DisplayMemory::firstChangedRow(int from, int to) const {
+    if (from > to) return 0;
+    assert(from >= 1 && to <= height_);
+    const unsigned char* const flags = changed_.data();
+    const void* found = std::memchr(flags + (from - 1), 1, static_cast<std::size_t>(to - from + 1));
+    return found == nullptr ? 0 : static_cast<int>(static_cast<const unsigned char*>(found) - flags) + 1;
+}
 
-void DisplayMemory::markAllChanged() { std::fill(changed_.begin(), changed_.end(), true); }
+void DisplayMemory::clearChanged() { std::fill(changed_.begin(), changed_.end(), 0); }
+
+void DisplayMemory::markAllChanged() { std::fill(changed_.begin(), changed_.end(), 1); }
 
 }  // namespace platform
