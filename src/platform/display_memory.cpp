@@ -1,6 +1,7 @@
 #include "platform/display_memory.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/cell_words.h"
@@ -50,11 +51,15 @@ void DisplayMemory::scrollUp(int top, int bottom, std::uint8_t attribute) {
     assert(top >= 1 && bottom <= height_ && top <= bottom);
     if (observer_ != nullptr) observer_->beforeScroll(*this, top, bottom);
     // The top row's cells become the new blank bottom row.
-    std::rotate(rowStart_.begin() + (top - 1), rowStart_.begin() + top, rowStart_.begin() + bottom);
+    std::size_t* const starts = rowStart_.data() + (top - 1);
+    const std::size_t topStart = starts[0];
+    std::memmove(starts, starts + 1, static_cast<std::size_t>(bottom - top) * sizeof *starts);
+    starts[bottom - top] = topStart;
     cell_words::fill(rowCellsToChange(bottom), static_cast<std::size_t>(width_), Cell{' ', attribute});
     // An observer has scrolled its own copy of the rows, which were up to date.
-    std::fill(changed_.begin() + (top - 1), changed_.begin() + (bottom - 1), observer_ == nullptr ? 1 : 0);
-    changed_[static_cast<std::size_t>(bottom - 1)] = 1;
+    unsigned char* const flags = changed_.data();
+    std::memset(flags + (top - 1), observer_ == nullptr ? 1 : 0, static_cast<std::size_t>(bottom - top));
+    flags[bottom - 1] = 1;
 }
 
 std::string DisplayMemory::rowText(int row) const {
@@ -65,11 +70,21 @@ std::string DisplayMemory::rowText(int row) const {
 }
 
 int DisplayMemory::firstChangedRow(int from, int to) const {
-    if (from > to) return 0;
     assert(from >= 1 && to <= height_);
     const unsigned char* const flags = changed_.data();
-    const void* found = std::memchr(flags + (from - 1), 1, static_cast<std::size_t>(to - from + 1));
-    return found == nullptr ? 0 : static_cast<int>(static_cast<const unsigned char*>(found) - flags) + 1;
+    int row = from;
+    // Eight flags at a time while they are all clear.
+    for (std::uint64_t eight; row + 7 <= to; row += 8) {
+        std::memcpy(&eight, flags + (row - 1), sizeof eight);
+        if (eight != 0) {
+            // The first flag in memory is the lowest byte on a little-endian machine.
+            const int first = std::endian::native == std::endian::little ? std::countr_zero(eight) : std::countl_zero(eight);
+            return row + first / 8;
+        }
+    }
+    for (; row <= to; ++row)
+        if (flags[row - 1] != 0) return row;
+    return 0;
 }
 
 void DisplayMemory::clearChanged() { std::fill(changed_.begin(), changed_.end(), 0); }

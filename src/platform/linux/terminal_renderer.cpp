@@ -58,6 +58,8 @@ int foregroundOf(int attribute) { return attribute & 0x0F; }
 // The blink bit (7) shows nothing here; the background is bits 4 to 6.
 int backgroundOf(int attribute) { return (attribute >> 4) & 0x07; }
 bool isBlank(std::uint8_t character) { return character == ' ' || character == 0; }
+// The printable ASCII characters other than the blank, whose glyphs are the characters themselves.
+bool isPlainAscii(std::uint8_t character) { return character > ' ' && character < 0x7F; }
 
 // Whether two cells look the same: blanks differ only by their background.
 inline bool sameLook(Cell a, Cell b) {
@@ -156,8 +158,12 @@ TerminalRenderer::TerminalRenderer(DisplayMemory& memory, TerminalCapabilities c
     for (ShadowRow& row : shadowRows_) shadow_.push_back(&row);
     for (int color = 0; color < 16; ++color) foregroundCodes_[static_cast<std::size_t>(color)] = colorCode(true, color);
     for (int color = 0; color < 8; ++color) backgroundCodes_[static_cast<std::size_t>(color)] = colorCode(false, color);
-    for (int color = 0; color < 16; ++color)
-        foregroundChanges_[static_cast<std::size_t>(color)] = "\x1b[" + foregroundCodes_[static_cast<std::size_t>(color)] + "m";
+    for (int color = 0; color < 16; ++color) {
+        const std::string change = "\x1b[" + foregroundCodes_[static_cast<std::size_t>(color)] + "m";
+        ShortSequence& sequence = foregroundChanges_[static_cast<std::size_t>(color)];
+        std::memcpy(sequence.bytes.data(), change.data(), change.size());
+        sequence.size = static_cast<std::uint8_t>(change.size());
+    }
     for (int b = 0; b < 256; ++b) {
         const char32_t c = glyphOf(static_cast<std::uint8_t>(b));
         std::array<char, 4>& bytes = glyphBytes_[static_cast<std::size_t>(b)];
@@ -211,7 +217,10 @@ void TerminalRenderer::beforeScroll(const DisplayMemory&, int top, int bottom) {
     moveTo(bottom, 1);
     out_ += '\n';
 
-    std::rotate(shadow_.begin() + (top - 1), shadow_.begin() + top, shadow_.begin() + bottom);
+    ShadowRow** const rows = shadow_.data() + (top - 1);
+    ShadowRow* const topRow = rows[0];
+    std::memmove(rows, rows + 1, static_cast<std::size_t>(bottom - top) * sizeof *rows);
+    rows[bottom - top] = topRow;
     // The new line is blank in the background in force, or, on a terminal
     // without back colour erase, in its default colour, which may not be black.
     ShadowRow& blank = shadowRow(bottom);
@@ -419,14 +428,21 @@ bool TerminalRenderer::lineFeedMoves(int fromRow) const {
     return regionBottom_ != 0 && fromRow != regionBottom_ && fromRow < height();
 }
 
-void TerminalRenderer::setAttribute(std::uint8_t attribute) {
+inline void TerminalRenderer::setAttribute(std::uint8_t attribute) {
     const int wanted = attribute & 0x7F;
     if (attribute_ == wanted) return;
     if (attribute_ >= 0 && backgroundOf(attribute_) == backgroundOf(wanted)) {
-        out_ += foregroundChanges_[static_cast<std::size_t>(foregroundOf(wanted))];
+        // The usual change: SGR with the new foreground alone.
+        const ShortSequence& change = foregroundChanges_[static_cast<std::size_t>(foregroundOf(wanted))];
+        std::memcpy(out_.room(change.bytes.size()), change.bytes.data(), change.bytes.size());
+        out_.advance(change.size);
         attribute_ = wanted;
         return;
     }
+    setColours(wanted);
+}
+
+void TerminalRenderer::setColours(int wanted) {
     // SGR: a full reset the first time (nothing else may linger), then only
     // the colours that change.
     out_ += "\x1b[";
@@ -470,7 +486,7 @@ std::string TerminalRenderer::colorCode(bool foreground, int color) const {
 }
 
 // The colours for a cell; a blank needs only its background.
-void TerminalRenderer::setLookOf(Cell cell) {
+inline void TerminalRenderer::setLookOf(Cell cell) {
     if (isBlank(cell.character) && attribute_ >= 0 && backgroundOf(attribute_) == backgroundOf(cell.attribute)) return;
     setAttribute(cell.attribute);
 }
@@ -493,17 +509,45 @@ int TerminalRenderer::putRun(const Cell* cells, const Cell* shadow, int column, 
     // Each glyph is copied as 4 bytes and takes its own size of them.
     char* const start = out_.room(static_cast<std::size_t>(last - column + 1) * kGlyphRoom);
     char* next = start;
-    auto send = [&](int index) {
-        const std::uint8_t character = cells[index].character;
-        std::memcpy(next, glyphBytes[character].data(), kGlyphRoom);
-        next += glyphSizes[character];
-    };
     int index = column - 1;  // of the next cell, from 0
-    send(index++);
-    while (index < last) {
-        const Cell following = cells[index];
-        if (!showsIn(following, attribute) || (WithShadow && sameLook(following, shadow[index]))) break;
-        send(index++);
+    int sendTo = index + 1;  // the cells before it go out
+    for (;;) {
+        for (; index < sendTo; ++index) {
+            const std::uint8_t character = cells[index].character;
+            std::memcpy(next, glyphBytes[character].data(), kGlyphRoom);
+            next += glyphSizes[character];
+        }
+        // The usual cells: printable ASCII characters, their own glyphs, in
+        // exactly the colours in force, other than the ones shown.
+        auto usual = [&](int at) {
+            const Cell cell = cells[at];
+            return cell.attribute == attribute && isPlainAscii(cell.character) &&
+                   (!WithShadow || cell.character != shadow[at].character);
+        };
+        while (index + 1 < last && usual(index) && usual(index + 1)) {
+            next[0] = static_cast<char>(cells[index].character);
+            next[1] = static_cast<char>(cells[index + 1].character);
+            next += 2;
+            index += 2;
+        }
+        while (index < last && usual(index)) *next++ = static_cast<char>(cells[index++].character);
+        if (index == last) break;
+        const Cell cell = cells[index];
+        if (!showsIn(cell, attribute)) break;
+        sendTo = index + 1;
+        if (WithShadow && sameLook(cell, shadow[index])) {
+            // A short gap before a changed cell that shows in these colours
+            // goes out again, as it would between two runs: its cells show in
+            // them too, with one byte each.
+            int end = index + 1;
+            while (end < last && end - index <= kRewriteGap && sameLook(cells[end], shadow[end])) ++end;
+            if (end == last || end - index > kRewriteGap || !showsIn(cells[end], attribute)) break;
+            bool oneByteEach = true;
+            for (int gap = index; gap < end; ++gap)
+                oneByteEach = oneByteEach && glyphSizes[cells[gap].character] == 1 && showsIn(cells[gap], attribute);
+            if (!oneByteEach) break;
+            sendTo = end;
+        }
     }
     out_.advance(static_cast<std::size_t>(next - start));
     cursorColumn_ = index + 1;

@@ -114,6 +114,7 @@ private:
     void moveTo(int row, int column);
     bool lineFeedMoves(int fromRow) const;
     void setAttribute(std::uint8_t attribute);
+    void setColours(int wanted);
     void setLookOf(Cell cell);
     void putCell(Cell cell);
     template <bool WithShadow>
@@ -131,7 +132,12 @@ private:
     std::array<std::uint8_t, 256> glyphSizes_{};
     std::array<std::string, 16> foregroundCodes_;  // the SGR parameters of each colour
     std::array<std::string, 8> backgroundCodes_;
-    std::array<std::string, 16> foregroundChanges_;  // SGR of a new foreground alone
+    // A control sequence of a few bytes, copied whole into the output.
+    struct ShortSequence {
+        std::array<char, 24> bytes{};
+        std::uint8_t size = 0;
+    };
+    std::array<ShortSequence, 16> foregroundChanges_;  // SGR of a new foreground alone
     std::function<bool()> redrawCheck_;
     Output out_;
 
