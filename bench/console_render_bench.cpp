@@ -16,11 +16,6 @@
 //
 // The renderer works as for a UTF-8 terminal with 16 colours and back colour
 // erase (xterm); "bytes" also gives the figure without back colour erase.
-#include <fcntl.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -30,10 +25,10 @@
 #include <functional>
 #include <iostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "console/console.h"
+#include "drained_terminal.h"
 #include "platform/linux/linux_standard_streams.h"
 #include "platform/linux/terminal_renderer.h"
 #include "platform/platform.h"
@@ -126,54 +121,6 @@ std::size_t plainBytes(int lines) {
     return plain.size();
 }
 
-// A pseudo-terminal of 80 x 25 in raw mode, with a reader draining it.
-class DrainedTerminal {
-public:
-    DrainedTerminal() {
-        winsize size{};
-        size.ws_row = 25;
-        size.ws_col = 80;
-        if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
-            std::perror("openpty");
-            std::exit(1);
-        }
-        termios settings{};
-        ::tcgetattr(slave_, &settings);
-        ::cfmakeraw(&settings);
-        ::tcsetattr(slave_, TCSANOW, &settings);
-        reader_ = std::thread([this] {
-            char buffer[65536];
-            while (::read(master_, buffer, sizeof buffer) > 0) {
-            }
-        });
-    }
-    ~DrainedTerminal() {
-        closeSlave();
-        reader_.join();
-        ::close(master_);
-    }
-    int slave() const { return slave_; }
-    void closeSlave() {
-        if (slave_ >= 0) ::close(slave_);
-        slave_ = -1;
-    }
-    // Waits until everything written has been read.
-    void drain() {
-        closeSlave();
-        reader_.join();
-        reader_ = std::thread([] {});
-    }
-
-private:
-    int master_ = -1;
-    int slave_ = -1;
-    std::thread reader_;
-};
-
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 int usage() {
     std::cerr << "usage: console_render_bench bytes LINES | render LINES | emit LINES FILE | pty-console LINES |"
                  " pty-command COMMAND [ARGUMENT...]\n";
@@ -200,7 +147,7 @@ int main(int argc, char** argv) {
         const auto texts = lineTexts(std::atoi(argv[2]));
         const auto start = std::chrono::steady_clock::now();
         writeLines(texts, kXterm, [&](std::string_view out) { bytes += out.size(); });
-        std::cout << secondsSince(start) << "\n";
+        std::cout << bench::secondsSince(start) << "\n";
         return bytes > 0 ? 0 : 1;
     }
     if (mode == "emit" && argc == 4) {
@@ -210,29 +157,18 @@ int main(int argc, char** argv) {
     }
     if (mode == "pty-console") {
         const auto texts = lineTexts(std::atoi(argv[2]));
-        DrainedTerminal terminal;
+        bench::DrainedTerminal terminal;
         const int slave = terminal.slave();
         const auto start = std::chrono::steady_clock::now();
         writeLines(texts, kXterm, [slave](std::string_view bytes) { platform::linux_host::writeAll(slave, bytes); });
         terminal.drain();
-        std::cout << secondsSince(start) << "\n";
+        std::cout << bench::secondsSince(start) << "\n";
         return 0;
     }
     if (mode == "pty-command") {
-        DrainedTerminal terminal;
-        const auto start = std::chrono::steady_clock::now();
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::dup2(terminal.slave(), STDOUT_FILENO);
-            ::execvp(argv[2], argv + 2);
-            std::_Exit(127);
-        }
-        terminal.closeSlave();
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        terminal.drain();
-        std::cout << secondsSince(start) << "\n";
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+        const double seconds = bench::secondsOfCommandInTerminal(argv + 2);
+        std::cout << seconds << "\n";
+        return seconds >= 0 ? 0 : 1;
     }
     return usage();
 }

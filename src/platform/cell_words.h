@@ -52,15 +52,12 @@ inline Word fromCharacters(const char* four, std::uint8_t attribute) {
     return (spread << kCharacterShift) | (lanesOf(attribute) << kAttributeShift);
 }
 
-// Fills count cells with one cell, four at a time.
+// Fills count cells with one cell, eight at a time.
 inline void fill(Cell* cells, std::size_t count, Cell cell) {
     const Word four = repeated(cell);
+    const Word eight[2] = {four, four};
     std::size_t done = 0;
-    for (; done + 8 <= count; done += 8) {
-        store(cells + done, four);
-        store(cells + done + 4, four);
-    }
-    for (; done + 4 <= count; done += 4) store(cells + done, four);
+    for (; done + 8 <= count; done += 8) std::memcpy(static_cast<void*>(cells + done), eight, sizeof eight);
     for (; done < count; ++done) cells[done] = cell;
 }
 

@@ -18,19 +18,25 @@ void DisplayMemory::putCharacters(int row, int column, std::string_view characte
     assert(column >= 1 && column - 1 + static_cast<int>(characters.size()) <= width_);
     Cell* const target = rowCellsToChange(row) + (column - 1);
     const std::size_t count = characters.size();
-    // Four cells at a time, noting whether any of them was different.
-    cell_words::Word differences = 0;
-    std::size_t done = 0;
-    for (; done + 4 <= count; done += 4) {
-        const cell_words::Word four = cell_words::fromCharacters(characters.data() + done, attribute);
-        differences |= cell_words::load(target + done) ^ four;
-        cell_words::store(target + done, four);
-    }
-    bool changed = differences != 0;
-    for (; done < count; ++done) {
-        const Cell cell{static_cast<std::uint8_t>(characters[done]), attribute};
-        changed |= !(target[done] == cell);
-        target[done] = cell;
+    bool changed = false;
+    if (count >= 4) {
+        // Four cells at a time, the last four overlapping those before them
+        // (stored already, so they compare equal), noting any difference.
+        cell_words::Word differences = 0;
+        auto putFour = [&](std::size_t at) {
+            const cell_words::Word four = cell_words::fromCharacters(characters.data() + at, attribute);
+            differences |= cell_words::load(target + at) ^ four;
+            cell_words::store(target + at, four);
+        };
+        for (std::size_t done = 0; done + 4 < count; done += 4) putFour(done);
+        putFour(count - 4);
+        changed = differences != 0;
+    } else {
+        for (std::size_t done = 0; done < count; ++done) {
+            const Cell cell{static_cast<std::uint8_t>(characters[done]), attribute};
+            changed |= !(target[done] == cell);
+            target[done] = cell;
+        }
     }
     if (changed) changed_[static_cast<std::size_t>(row - 1)] = 1;
 }
