@@ -138,7 +138,7 @@ int compareInMemory() {
     std::printf("screen lines: %zu lines, the listing %.2f ms, direct to display memory %.2f ms\n", lines.size(),
                 listing * 1e3, direct * 1e3);
     std::printf("screens match: %s\n", sameScrollArea(listingHost.display, directHost.display) ? "yes" : "NO");
-    std::printf("ratio %.2f (target <= %.2f): %s\n", ratio, kTarget, ratio <= kTarget ? "within" : "OVER");
+    std::printf("in memory: ratio %.2f (target <= %.2f): %s\n", ratio, kTarget, ratio <= kTarget ? "within" : "OVER");
     return 0;
 }
 
