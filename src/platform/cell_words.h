@@ -1,8 +1,8 @@
 // Four cells as one 64-bit word, for the loops that go over a row: storing a
-// text, filling, comparing rows, finding a run of changed cells. Each cell is a 16-bit
-// lane of the word, in the order the cells lie in memory; the helpers give
-// the characters or the attributes of a word each in the low byte of its lane,
-// whatever the machine's byte order.
+// text, filling, comparing rows. Each cell is a 16-bit lane of the word, in
+// the order the cells lie in memory; the character and the attribute take the
+// low and high byte of the lane on a little-endian machine, the other way
+// round on a big-endian one, as the bytes of a cell lie in memory.
 #pragma once
 
 #include <bit>
@@ -30,16 +30,13 @@ inline Word load(const Cell* cells) {
 
 inline void store(Cell* cells, Word word) { std::memcpy(static_cast<void*>(cells), &word, sizeof word); }
 
-// One byte in the low byte of all four lanes.
+// A byte as the low byte of all four lanes.
 constexpr Word lanesOf(std::uint8_t byte) { return byte * kLaneOnes; }
 
 // The cell repeated four times.
 inline Word repeated(Cell cell) {
     return (lanesOf(cell.character) << kCharacterShift) | (lanesOf(cell.attribute) << kAttributeShift);
 }
-
-inline Word charactersOf(Word word) { return (word >> kCharacterShift) & kLowBytes; }
-inline Word attributesOf(Word word) { return (word >> kAttributeShift) & kLowBytes; }
 
 // The four cells of four characters in one attribute.
 inline Word fromCharacters(const char* four, std::uint8_t attribute) {
@@ -60,8 +57,5 @@ inline void fill(Cell* cells, std::size_t count, Cell cell) {
     for (; done + 8 <= count; done += 8) std::memcpy(static_cast<void*>(cells + done), eight, sizeof eight);
     for (; done < count; ++done) cells[done] = cell;
 }
-
-// Whether any lane is 0, for lanes that hold at most FFh each.
-constexpr bool anyZeroLane(Word lanes) { return ((lanes - kLaneOnes) & ~lanes & 0x8000800080008000ULL) != 0; }
 
 }  // namespace platform::cell_words

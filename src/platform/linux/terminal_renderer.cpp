@@ -155,8 +155,7 @@ TerminalRenderer::TerminalRenderer(DisplayMemory& memory, TerminalCapabilities c
       capabilities_(capabilities),
       sink_(std::move(sink)),
       shadowRows_(static_cast<std::size_t>(memory.height()),
-                  ShadowRow{std::vector<Cell>(static_cast<std::size_t>(memory.width())), false}),
-      unknownRows_(memory.height()) {
+                  ShadowRow{std::vector<Cell>(static_cast<std::size_t>(memory.width())), false}) {
     for (ShadowRow& row : shadowRows_) shadow_.push_back(&row);
     for (int color = 0; color < 16; ++color) foregroundCodes_[static_cast<std::size_t>(color)] = colorCode(true, color);
     for (int color = 0; color < 8; ++color) backgroundCodes_[static_cast<std::size_t>(color)] = colorCode(false, color);
@@ -227,7 +226,7 @@ void TerminalRenderer::beforeScroll(const DisplayMemory&, int top, int bottom) {
     // without back colour erase, in its default colour, which may not be black.
     ShadowRow& blank = shadowRow(bottom);
     cell_words::fill(blank.cells.data(), blank.cells.size(), Cell{' ', static_cast<std::uint8_t>(attribute_)});
-    setKnown(blank, capabilities_.backColorErase);
+    blank.known = capabilities_.backColorErase;
     flushIfLarge();
 }
 
@@ -265,26 +264,18 @@ void TerminalRenderer::drawWholeScreen() {
     cursorRow_ = cursorColumn_ = 1;
     for (ShadowRow& shown : shadowRows_) {
         cell_words::fill(shown.cells.data(), shown.cells.size(), Cell{' ', kWhiteOnBlack});
-        setKnown(shown, capabilities_.backColorErase);
+        shown.known = capabilities_.backColorErase;
     }
     // Every row is compared with the erased screen at its next sync.
     memory_.markAllChanged();
 }
 
-// Brings rows top..bottom up to date: the changed ones, and those whose look is unknown.
+// Brings the changed rows of top..bottom up to date. A row whose look is not
+// known is always among them: the whole screen drawn again marks every row
+// changed, and the row a scroll blanks is marked changed by the display memory.
 void TerminalRenderer::syncRows(int top, int bottom) {
-    if (unknownRows_ == 0) {
-        for (int row = memory_.firstChangedRow(top, bottom); row != 0; row = memory_.firstChangedRow(row + 1, bottom))
-            syncRow(row);
-        return;
-    }
-    for (int row = top; row <= bottom; ++row)
-        if (memory_.rowChanged(row) || !shadowRow(row).known) syncRow(row);
-}
-
-void TerminalRenderer::setKnown(ShadowRow& row, bool known) {
-    if (row.known != known) unknownRows_ += known ? -1 : 1;
-    row.known = known;
+    for (int row = memory_.firstChangedRow(top, bottom); row != 0; row = memory_.firstChangedRow(row + 1, bottom))
+        syncRow(row);
 }
 
 void TerminalRenderer::syncRow(int row) {
@@ -327,7 +318,7 @@ void TerminalRenderer::syncRow(int row) {
     // Outside the span the shadow holds the cells already.
     std::memcpy(static_cast<void*>(shadow + (first - 1)), cells + (first - 1),
                 static_cast<std::size_t>(last - first + 1) * sizeof(Cell));
-    setKnown(shown, true);
+    shown.known = true;
     flushIfLarge();
 }
 
@@ -538,12 +529,12 @@ int TerminalRenderer::putRun(const Cell* cells, const Cell* shadow, int column, 
         if (!showsIn(cell, attribute)) break;
         sendTo = index + 1;
         if (WithShadow && sameLook(cell, shadow[index])) {
-            // A short gap before a changed cell that shows in these colours
-            // goes out again, as it would between two runs: its cells show in
-            // them too, with one byte each.
+            // A short gap before a changed cell goes out again, as it would
+            // between two runs, when its cells show in the colours in force
+            // with one byte each.
             int end = index + 1;
             while (end < last && end - index <= kRewriteGap && sameLook(cells[end], shadow[end])) ++end;
-            if (end == last || end - index > kRewriteGap || !showsIn(cells[end], attribute)) break;
+            if (end == last || end - index > kRewriteGap) break;
             bool oneByteEach = true;
             for (int gap = index; gap < end; ++gap)
                 oneByteEach = oneByteEach && glyphSizes[cells[gap].character] == 1 && showsIn(cells[gap], attribute);

@@ -103,7 +103,6 @@ private:
 
     void drawWholeScreen();
     void syncRows(int top, int bottom);
-    void setKnown(ShadowRow& row, bool known);
     void syncRow(int row);
     bool gapRewritable(const Cell* cells, int toColumn) const;
     bool inColoursInForce(Cell cell) const;
@@ -143,7 +142,6 @@ private:
 
     std::vector<ShadowRow> shadowRows_;
     std::vector<ShadowRow*> shadow_;  // the rows top to bottom (a scroll turns them round)
-    int unknownRows_;                 // how many shadow rows are not known
     bool wholeScreenWanted_ = true;
     int cursorRow_ = 0;     // 0 while unknown
     int cursorColumn_ = 0;  // width + 1 after a character in the last column
