@@ -152,7 +152,8 @@ int main(int argc, char** argv) {
     }
     if (mode == "emit" && argc == 4) {
         std::ofstream file(argv[3], std::ios::binary);
-        writeLines(lineTexts(std::atoi(argv[2])), kXterm, [&](std::string_view bytes) { file.write(bytes.data(), bytes.size()); });
+        writeLines(lineTexts(std::atoi(argv[2])), kXterm,
+                   [&](std::string_view bytes) { file.write(bytes.data(), bytes.size()); });
         return file ? 0 : 1;
     }
     if (mode == "pty-console") {

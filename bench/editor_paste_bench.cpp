@@ -76,7 +76,8 @@ std::string sampleText(std::size_t length) {
 std::vector<std::size_t> presentsOfEditing(const std::vector<std::vector<Key>>& batches) {
     bench::MemoryHost host;
     std::string sent;
-    platform::linux_host::TerminalRenderer renderer(host.display, platform::linux_host::TerminalCapabilities{true, false, true},
+    platform::linux_host::TerminalRenderer renderer(host.display,
+                                                    platform::linux_host::TerminalCapabilities{true, false, true},
                                                     [&sent](std::string_view bytes) { sent.append(bytes); });
     host.display.setObserver(&renderer);
     std::vector<std::size_t> presents;
@@ -87,7 +88,8 @@ std::vector<std::size_t> presentsOfEditing(const std::vector<std::vector<Key>>& 
     });
     keyboard.addBatch({});  // the prompt is presented before the first key is waited for
     for (const std::vector<Key>& batch : batches) keyboard.addBatch(batch);
-    platform::Platform machine{host.display, renderer, keyboard, host.streams, host.clock, host.driveC, host.printer, host.dos};
+    platform::Platform machine{host.display, renderer,    keyboard,     host.streams,
+                               host.clock,   host.driveC, host.printer, host.dos};
     console::Console console{machine};
     console.clearScreen();
     console.writeWithoutFit(" 1: ");
@@ -103,22 +105,25 @@ int main() {
     const std::string paste = sampleText(255);
     const std::vector<std::size_t> pasted = presentsOfEditing({typed(paste)});
     const double pasteRatio = static_cast<double>(pasted.at(1)) / static_cast<double>(paste.size());
-    std::printf("paste of 255 characters: %zu bytes to the terminal, the glyphs %zu bytes: ratio %.3f (target <= %.1f): %s\n",
-                pasted.at(1), paste.size(), pasteRatio, kPasteTarget, pasteRatio <= kPasteTarget ? "within" : "OVER");
+    std::printf(
+        "paste of 255 characters: %zu bytes to the terminal, the glyphs %zu bytes: ratio %.3f (target <= %.1f): %s\n",
+        pasted.at(1), paste.size(), pasteRatio, kPasteTarget, pasteRatio <= kPasteTarget ? "within" : "OVER");
 
     // A 200-character line, the cursor moved to position 100, then one key.
     const std::string line = sampleText(200);
     const std::size_t middle = 100;
     const std::size_t tail = line.size() - middle + 1;  // the key and the characters it moves on
     for (bool insert : {true, false}) {
-        std::vector<Key> moves = repeated(Key::extended(platform::ScanCode::Left), static_cast<int>(line.size() - middle));
+        std::vector<Key> moves =
+            repeated(Key::extended(platform::ScanCode::Left), static_cast<int>(line.size() - middle));
         if (insert) moves.push_back(Key::extended(platform::ScanCode::Insert));
         const std::vector<std::size_t> keystroke = presentsOfEditing({typed(line), moves, typed("X")});
         const std::size_t bytes = keystroke.at(3);
         if (insert)
-            std::printf("one key inserted at position %zu of %zu: %zu bytes, the tail %zu bytes: ratio %.3f (%zu bytes over the tail)\n",
-                        middle, line.size(), bytes, tail, static_cast<double>(bytes) / static_cast<double>(tail),
-                        bytes - tail);
+            std::printf(
+                "one key inserted at position %zu of %zu: %zu bytes, the tail %zu bytes: ratio %.3f (%zu bytes over "
+                "the tail)\n",
+                middle, line.size(), bytes, tail, static_cast<double>(bytes) / static_cast<double>(tail), bytes - tail);
         else
             std::printf("one key overwriting position %zu of %zu: %zu bytes (its own cell and the cursor)\n", middle,
                         line.size(), bytes);

@@ -107,10 +107,11 @@ bool sameScrollArea(const platform::DisplayMemory& a, const platform::DisplayMem
 template <typename Sink>
 void listOnTerminal(const dialogue::Variables& variables, Sink sink) {
     bench::MemoryHost host;
-    platform::linux_host::TerminalRenderer renderer(host.display, platform::linux_host::TerminalCapabilities{true, false, true},
-                                                    sink);
+    platform::linux_host::TerminalRenderer renderer(
+        host.display, platform::linux_host::TerminalCapabilities{true, false, true}, sink);
     host.display.setObserver(&renderer);
-    platform::Platform machine{host.display, renderer, host.keyboard, host.streams, host.clock, host.driveC, host.printer, host.dos};
+    platform::Platform machine{host.display, renderer,    host.keyboard, host.streams,
+                               host.clock,   host.driveC, host.printer,  host.dos};
     console::Console console{machine};
     console::RandomSource random;
     arrangement::ArrangementGenerator generator{variables, random, host.clock};

@@ -9,8 +9,11 @@
 namespace platform {
 
 DisplayMemory::DisplayMemory(int width, int height)
-    : width_(width), height_(height), cells_(static_cast<std::size_t>(width * height)),
-      rowStart_(static_cast<std::size_t>(height)), changed_(static_cast<std::size_t>(height), 1) {
+    : width_(width),
+      height_(height),
+      cells_(static_cast<std::size_t>(width * height)),
+      rowStart_(static_cast<std::size_t>(height)),
+      changed_(static_cast<std::size_t>(height), 1) {
     for (std::size_t row = 0; row < rowStart_.size(); ++row) rowStart_[row] = row * static_cast<std::size_t>(width);
 }
 
@@ -71,7 +74,8 @@ void DisplayMemory::scrollUp(int top, int bottom, std::uint8_t attribute) {
 std::string DisplayMemory::rowText(int row) const {
     const Cell* cells = rowCells(row);
     std::string text(static_cast<std::size_t>(width_), ' ');
-    for (int column = 0; column < width_; ++column) text[static_cast<std::size_t>(column)] = static_cast<char>(cells[column].character);
+    for (int column = 0; column < width_; ++column)
+        text[static_cast<std::size_t>(column)] = static_cast<char>(cells[column].character);
     return text;
 }
 
@@ -84,7 +88,8 @@ int DisplayMemory::firstChangedRow(int from, int to) const {
         std::memcpy(&eight, flags + (row - 1), sizeof eight);
         if (eight != 0) {
             // The first flag in memory is the lowest byte on a little-endian machine.
-            const int first = std::endian::native == std::endian::little ? std::countr_zero(eight) : std::countl_zero(eight);
+            const int first =
+                std::endian::native == std::endian::little ? std::countr_zero(eight) : std::countl_zero(eight);
             return row + first / 8;
         }
     }

@@ -92,7 +92,7 @@ private:
     int width_;
     int height_;
     std::vector<Cell> cells_;
-    std::vector<std::size_t> rowStart_;     // where each screen row's cells begin in cells_
+    std::vector<std::size_t> rowStart_;   // where each screen row's cells begin in cells_
     std::vector<unsigned char> changed_;  // per screen row
     int cursorRow_ = 1;
     int cursorColumn_ = 1;

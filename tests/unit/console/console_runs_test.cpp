@@ -102,7 +102,9 @@ TEST(ConsoleRuns, RandomTextsOverWrittenScreensMatchOneCharacterAtATime) {
         for (int step = 0; step < 2000; ++step) {
             SCOPED_TRACE(step);
             switch (random() % 4) {
-                case 0: twins.setForeground(static_cast<console::TextColor>(random() % 16)); break;
+                case 0:
+                    twins.setForeground(static_cast<console::TextColor>(random() % 16));
+                    break;
                 case 1:
                     twins.moveCursor(1 + static_cast<int>(random() % 7), 1 + static_cast<int>(random() % (width + 1)));
                     break;

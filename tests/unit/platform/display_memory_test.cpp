@@ -60,7 +60,8 @@ void expectSameRows(const DisplayMemory& memory, const PlainScreen& plain) {
     for (int row = 1; row <= memory.height(); ++row) {
         std::string text;
         for (int column = 1; column <= memory.width(); ++column) {
-            const platform::Cell expected = plain[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+            const platform::Cell expected =
+                plain[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
             ASSERT_EQ(memory.cell(row, column), expected) << "row " << row << ", column " << column;
             ASSERT_EQ(memory.rowCells(row)[column - 1], expected) << "row " << row << ", column " << column;
             text += static_cast<char>(expected.character);
@@ -73,7 +74,9 @@ TEST(DisplayMemoryRows, ScrollsOfAnyRegionMoveRowsAsAPlainCopyWould) {
     std::mt19937 random(7u);
     DisplayMemory memory(12, 9);
     PlainScreen plain(9, std::vector<platform::Cell>(12));
-    auto pick = [&random](int from, int to) { return from + static_cast<int>(random() % static_cast<unsigned>(to - from + 1)); };
+    auto pick = [&random](int from, int to) {
+        return from + static_cast<int>(random() % static_cast<unsigned>(to - from + 1));
+    };
     for (int step = 0; step < 3000; ++step) {
         SCOPED_TRACE(step);
         const platform::Cell cell{static_cast<std::uint8_t>(pick('a', 'z')), static_cast<std::uint8_t>(pick(0, 255))};
@@ -96,7 +99,8 @@ TEST(DisplayMemoryRows, ScrollsOfAnyRegionMoveRowsAsAPlainCopyWould) {
             case 2: {
                 const int column = pick(1, 12);
                 std::string text;
-                for (int length = pick(0, 12 - column + 1); length > 0; --length) text += static_cast<char>(pick('A', 'Z'));
+                for (int length = pick(0, 12 - column + 1); length > 0; --length)
+                    text += static_cast<char>(pick('A', 'Z'));
                 memory.putCharacters(row, column, text, cell.attribute);
                 for (std::size_t i = 0; i < text.size(); ++i)
                     plain[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1) + i] =
@@ -127,15 +131,36 @@ TEST(DisplayMemoryRows, ARowCountsAsChangedOnlyWhenACellChanges) {
         {__LINE__, [](DisplayMemory& m) { m.putCharacters(2, 1, "abcdefghij", 7); }, false},
         {__LINE__, [](DisplayMemory& m) { m.putCharacters(2, 3, "cde", 7); }, false},
         {__LINE__, [](DisplayMemory& m) { m.putCharacters(2, 1, "Xbcdefghij", 7); }, true},
-        {__LINE__, [](DisplayMemory& m) { m.putCharacters(2, 1, "abcdefghiX", 7); }, true},  // the last, overlapping four
+        {__LINE__, [](DisplayMemory& m) { m.putCharacters(2, 1, "abcdefghiX", 7); },
+         true},  // the last, overlapping four
         {__LINE__, [](DisplayMemory& m) { m.putCharacters(2, 5, "eFg", 7); }, true},
         {__LINE__, [](DisplayMemory& m) { m.putCharacters(2, 1, "abcdefghij", 15); }, true},
         {__LINE__, [](DisplayMemory& m) { m.putCharacters(2, 11, "", 15); }, false},
-        {__LINE__, [](DisplayMemory& m) { m.fillRow(2, 11, 40, platform::Cell{' ', 7}); }, false},
-        {__LINE__, [](DisplayMemory& m) { m.fillRow(2, 11, 40, platform::Cell{' ', 8}); }, true},
-        {__LINE__, [](DisplayMemory& m) { m.fillRow(2, 10, 40, platform::Cell{' ', 7}); }, true},  // over the j
-        {__LINE__, [](DisplayMemory& m) { m.setCell(2, 10, platform::Cell{'j', 7}); }, false},
-        {__LINE__, [](DisplayMemory& m) { m.setCell(2, 10, platform::Cell{'j', 6}); }, true},
+        {__LINE__,
+         [](DisplayMemory& m) {
+             m.fillRow(2, 11, 40, platform::Cell{' ', 7});
+         },
+         false},
+        {__LINE__,
+         [](DisplayMemory& m) {
+             m.fillRow(2, 11, 40, platform::Cell{' ', 8});
+         },
+         true},
+        {__LINE__,
+         [](DisplayMemory& m) {
+             m.fillRow(2, 10, 40, platform::Cell{' ', 7});
+         },
+         true},  // over the j
+        {__LINE__,
+         [](DisplayMemory& m) {
+             m.setCell(2, 10, platform::Cell{'j', 7});
+         },
+         false},
+        {__LINE__,
+         [](DisplayMemory& m) {
+             m.setCell(2, 10, platform::Cell{'j', 6});
+         },
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -160,12 +185,8 @@ TEST(DisplayMemoryRows, FirstChangedRowOfARange) {
         int from, to;
         int first;
     } cases[] = {
-        {__LINE__, {}, 1, 20, 0},
-        {__LINE__, {20}, 1, 20, 20},
-        {__LINE__, {1}, 1, 20, 1},
-        {__LINE__, {9, 17}, 1, 20, 9},
-        {__LINE__, {9, 17}, 10, 20, 17},
-        {__LINE__, {9, 17}, 10, 16, 0},
+        {__LINE__, {}, 1, 20, 0},      {__LINE__, {20}, 1, 20, 20},     {__LINE__, {1}, 1, 20, 1},
+        {__LINE__, {9, 17}, 1, 20, 9}, {__LINE__, {9, 17}, 10, 20, 17}, {__LINE__, {9, 17}, 10, 16, 0},
         {__LINE__, {3}, 4, 3, 0},  // an empty range
         {__LINE__, {12}, 5, 19, 12},
     };

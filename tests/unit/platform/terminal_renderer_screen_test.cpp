@@ -36,8 +36,11 @@ public:
     };
 
     TerminalModel(int width, int height, TerminalCapabilities capabilities)
-        : width_(width), height_(height), capabilities_(capabilities),
-          cells_(static_cast<std::size_t>(width * height)), bottom_(height) {}
+        : width_(width),
+          height_(height),
+          capabilities_(capabilities),
+          cells_(static_cast<std::size_t>(width * height)),
+          bottom_(height) {}
 
     void take(std::string_view bytes) {
         for (char c : bytes) takeByte(static_cast<unsigned char>(c));
@@ -77,8 +80,11 @@ private:
                 column_ = 1;
                 wrapPending_ = false;
                 return;
-            case '\n': lineFeed(); return;
-            case '\a': return;
+            case '\n':
+                lineFeed();
+                return;
+            case '\a':
+                return;
         }
         if (byte < 0x20 || byte == 0x7F) return fail("control byte " + std::to_string(byte));
         if (byte < 0x80) return put(byte);
@@ -111,7 +117,9 @@ private:
         }
     }
 
-    Cell blank() const { return Cell{U' ', kDefaultColour, capabilities_.backColorErase ? background_ : kDefaultColour}; }
+    Cell blank() const {
+        return Cell{U' ', kDefaultColour, capabilities_.backColorErase ? background_ : kDefaultColour};
+    }
     void eraseRow(int row, int fromColumn) {
         for (int column = fromColumn; column <= width_; ++column) cells_[index(row, column)] = blank();
     }
@@ -151,19 +159,26 @@ private:
                 row_ = std::clamp(parameter(0, 1), 1, height_);
                 column_ = std::clamp(parameter(1, 1), 1, width_);
                 return;
-            case 'C': column_ = std::min(column_ + parameter(0, 1), width_); return;
-            case 'D': column_ = std::max(column_ - parameter(0, 1), 1); return;
+            case 'C':
+                column_ = std::min(column_ + parameter(0, 1), width_);
+                return;
+            case 'D':
+                column_ = std::max(column_ - parameter(0, 1), 1);
+                return;
             case 'r':
                 top_ = parameter(0, 1);
                 bottom_ = parameter(1, height_);
                 row_ = column_ = 1;
                 return;
-            case 'K': eraseRow(row_, column_); return;
+            case 'K':
+                eraseRow(row_, column_);
+                return;
             case 'J':
                 eraseRow(row_, column_);
                 for (int row = row_ + 1; row <= height_; ++row) eraseRow(row, 1);
                 return;
-            case 'm': return setColours(n);
+            case 'm':
+                return setColours(n);
         }
         fail("CSI " + sequence);
     }
@@ -195,14 +210,22 @@ private:
         return kDos[static_cast<std::size_t>(terminal)];
     }
     int vgaColour(int red, int green, int blue) {
-        static constexpr std::array<std::array<int, 3>, 16> kVga{{{0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA},
-                                                                {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-                                                                {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA},
-                                                                {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-                                                                {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF},
-                                                                {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-                                                                {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF},
-                                                                {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF}}};
+        static constexpr std::array<std::array<int, 3>, 16> kVga{{{0x00, 0x00, 0x00},
+                                                                  {0x00, 0x00, 0xAA},
+                                                                  {0x00, 0xAA, 0x00},
+                                                                  {0x00, 0xAA, 0xAA},
+                                                                  {0xAA, 0x00, 0x00},
+                                                                  {0xAA, 0x00, 0xAA},
+                                                                  {0xAA, 0x55, 0x00},
+                                                                  {0xAA, 0xAA, 0xAA},
+                                                                  {0x55, 0x55, 0x55},
+                                                                  {0x55, 0x55, 0xFF},
+                                                                  {0x55, 0xFF, 0x55},
+                                                                  {0x55, 0xFF, 0xFF},
+                                                                  {0xFF, 0x55, 0x55},
+                                                                  {0xFF, 0x55, 0xFF},
+                                                                  {0xFF, 0xFF, 0x55},
+                                                                  {0xFF, 0xFF, 0xFF}}};
         for (std::size_t colour = 0; colour < kVga.size(); ++colour)
             if (kVga[colour] == std::array<int, 3>{red, green, blue}) return static_cast<int>(colour);
         fail("a colour outside the VGA palette");
@@ -252,7 +275,8 @@ std::optional<std::string> differenceOf(const TerminalModel& model, const platfo
     const bool cursorWanted = memory.cursorShape() != CursorShape::Hidden;
     if (model.cursorShown() != cursorWanted) return std::string("the cursor shown or hidden wrongly");
     if (cursorWanted) {
-        if (model.cursorRow() != memory.cursorRow() || model.cursorColumn() != std::min(memory.cursorColumn(), memory.width()))
+        if (model.cursorRow() != memory.cursorRow() ||
+            model.cursorColumn() != std::min(memory.cursorColumn(), memory.width()))
             return std::string("the cursor elsewhere");
         if (model.cursorStyle() != (memory.cursorShape() == CursorShape::Underline ? 4 : 2))
             return std::string("the cursor in another shape");
@@ -276,7 +300,9 @@ void runAndCompare(unsigned seed, int width, int height, TerminalCapabilities ca
             case 0:
                 if (pick(8) == 0) console.clearScreen();
                 break;
-            case 1: console.setForeground(static_cast<console::TextColor>(pick(16))); break;
+            case 1:
+                console.setForeground(static_cast<console::TextColor>(pick(16)));
+                break;
             case 2:
             case 3:
             case 4: {
@@ -289,16 +315,23 @@ void runAndCompare(unsigned seed, int width, int height, TerminalCapabilities ca
                     console.writeText(text);
                 break;
             }
-            case 5: console.lineEnd(); break;
+            case 5:
+                console.lineEnd();
+                break;
             case 6:
                 console.putCell(1 + pick(height), 1 + pick(width),
-                                static_cast<std::uint8_t>(alphabet[static_cast<std::size_t>(pick(static_cast<int>(alphabet.size())))]));
+                                static_cast<std::uint8_t>(
+                                    alphabet[static_cast<std::size_t>(pick(static_cast<int>(alphabet.size())))]));
                 break;
-            case 7: console.moveCursor(1 + pick(height - 1), 1 + pick(width + 1)); break;
+            case 7:
+                console.moveCursor(1 + pick(height - 1), 1 + pick(width + 1));
+                break;
             case 8:
                 if (pick(15) == 0) renderer.redrawAll();
                 break;
-            case 9: machine.display.setCursorShape(static_cast<CursorShape>(pick(3))); break;
+            case 9:
+                machine.display.setCursorShape(static_cast<CursorShape>(pick(3)));
+                break;
             case 10:
                 if (pick(6) == 0) console.toggleLabelLine();
                 break;
