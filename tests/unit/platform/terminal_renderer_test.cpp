@@ -159,7 +159,7 @@ TEST_F(TerminalRendererTest, AGapIsRewrittenOnlyWhenEachOfItsCellsTakesOneByte) 
         {__LINE__, "a--b", "\rA--B"},
         {__LINE__, "a---b", "\rA---B"},
         {__LINE__, "a----b", "\rA\x1b[4CB"},  // too long: stepped over
-        {__LINE__, "a\xb0z", "\rA\x1b[CZ"},  // a glyph of three bytes: stepped over
+        {__LINE__, "a\xb0z", "\rA\x1b[CZ"},   // a glyph of three bytes: stepped over
         {__LINE__, "a-\xb0-b", "\rA\x1b[3CB"},
     };
     for (const auto& c : cases) {
