@@ -88,6 +88,8 @@ int sameFromStart(const Cell* a, const Cell* b, int count) {
 // How many cells from the end of two rows are the same (often a long run of blanks).
 int sameFromEnd(const Cell* a, const Cell* b, int count) {
     int same = 0;
+    while (same + 16 <= count && std::memcmp(a + count - same - 16, b + count - same - 16, 16 * sizeof(Cell)) == 0)
+        same += 16;
     while (same + 8 <= count && std::memcmp(a + count - same - 8, b + count - same - 8, 8 * sizeof(Cell)) == 0)
         same += 8;
     while (same + 4 <= count && cell_words::load(a + count - same - 4) == cell_words::load(b + count - same - 4))
