@@ -9,7 +9,7 @@
     kind of pseudo-terminal. The best of several runs of each, alternated (the
     machine's other work only ever adds time).
 
-usage: bench/console_render.py [path/to/console_render_bench]
+usage: bench/console_render.py [build directory, default build | path/to/console_render_bench]
 """
 
 import os
@@ -17,7 +17,7 @@ import subprocess
 import sys
 import tempfile
 
-RUNS = 11
+RUNS = 21
 
 
 def run(*args):
@@ -26,7 +26,13 @@ def run(*args):
 
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    bench = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build", "console_render_bench")
+    given = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build")
+    if os.path.isdir(given):
+        subprocess.run(["cmake", "--build", given, "--target", "console_render_bench"], check=True,
+                       stdout=subprocess.DEVNULL)
+        bench = os.path.join(given, "console_render_bench")
+    else:
+        bench = given
 
     rendered, plain, without_erase = (int(n) for n in run(bench, "bytes", "10000"))
     print("(a) bytes for 10,000 lines: renderer %d, plain %d: ratio %.3f (target <= 1.2)"

@@ -16,12 +16,8 @@
 //
 // The renderer works as for a UTF-8 terminal with 16 colours and back colour
 // erase (xterm); "bytes" also gives the figure without back colour erase.
-#include <fcntl.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,9 +25,10 @@
 #include <functional>
 #include <iostream>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "console/console.h"
+#include "drained_terminal.h"
 #include "memory_host.h"
 #include "platform/linux/linux_standard_streams.h"
 #include "platform/linux/terminal_renderer.h"
@@ -78,9 +75,17 @@ std::string halfText(int n, int half) {
     return text;
 }
 
+// The two halves of every line, made before any timing starts (as cat's input is).
+std::vector<std::array<std::string, 2>> lineTexts(int lines) {
+    std::vector<std::array<std::string, 2>> texts;
+    for (int n = 0; n < lines; ++n) texts.push_back({halfText(n, 0), halfText(n, 1)});
+    return texts;
+}
+
 // Writes the lines through a console on an 80 x 25 screen whose view is the
 // renderer, and presents the screen at the end.
-void writeLines(int lines, TerminalCapabilities capabilities, const std::function<void(std::string_view)>& sink) {
+void writeLines(const std::vector<std::array<std::string, 2>>& texts, TerminalCapabilities capabilities,
+                const std::function<void(std::string_view)>& sink) {
     platform::DisplayMemory display(80, 25);
     TerminalRenderer renderer(display, capabilities, sink);
     display.setObserver(&renderer);
@@ -94,11 +99,11 @@ void writeLines(int lines, TerminalCapabilities capabilities, const std::functio
     console::Console console(machine);
     console.clearScreen();
     renderer.present();
-    for (int n = 0; n < lines; ++n) {
+    for (int n = 0; n < static_cast<int>(texts.size()); ++n) {
         console.setForeground(firstColor(n));
-        console.writeText(halfText(n, 0));
+        console.writeText(texts[n][0]);
         console.setForeground(secondColor(n));
-        console.writeLine(halfText(n, 1));
+        console.writeLine(texts[n][1]);
     }
     renderer.present();
     display.setObserver(nullptr);
@@ -113,54 +118,6 @@ std::size_t plainBytes(int lines) {
         plain += "\x1b[" + std::to_string(kCode[secondColor(n)]) + "m" + halfText(n, 1) + "\r\n";
     }
     return plain.size();
-}
-
-// A pseudo-terminal of 80 x 25 in raw mode, with a reader draining it.
-class DrainedTerminal {
-public:
-    DrainedTerminal() {
-        winsize size{};
-        size.ws_row = 25;
-        size.ws_col = 80;
-        if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
-            std::perror("openpty");
-            std::exit(1);
-        }
-        termios settings{};
-        ::tcgetattr(slave_, &settings);
-        ::cfmakeraw(&settings);
-        ::tcsetattr(slave_, TCSANOW, &settings);
-        reader_ = std::thread([this] {
-            char buffer[65536];
-            while (::read(master_, buffer, sizeof buffer) > 0) {
-            }
-        });
-    }
-    ~DrainedTerminal() {
-        closeSlave();
-        reader_.join();
-        ::close(master_);
-    }
-    int slave() const { return slave_; }
-    void closeSlave() {
-        if (slave_ >= 0) ::close(slave_);
-        slave_ = -1;
-    }
-    // Waits until everything written has been read.
-    void drain() {
-        closeSlave();
-        reader_.join();
-        reader_ = std::thread([] {});
-    }
-
-private:
-    int master_ = -1;
-    int slave_ = -1;
-    std::thread reader_;
-};
-
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 int usage() {
@@ -178,49 +135,40 @@ int main(int argc, char** argv) {
         const int lines = std::atoi(argv[2]);
         std::size_t withErase = 0;
         std::size_t withoutErase = 0;
-        writeLines(lines, kXterm, [&](std::string_view bytes) { withErase += bytes.size(); });
-        writeLines(lines, TerminalCapabilities{true, false, false},
+        writeLines(lineTexts(lines), kXterm, [&](std::string_view bytes) { withErase += bytes.size(); });
+        writeLines(lineTexts(lines), TerminalCapabilities{true, false, false},
                    [&](std::string_view bytes) { withoutErase += bytes.size(); });
         std::cout << withErase << " " << plainBytes(lines) << " " << withoutErase << "\n";
         return 0;
     }
     if (mode == "render") {
         std::size_t bytes = 0;
+        const auto texts = lineTexts(std::atoi(argv[2]));
         const auto start = std::chrono::steady_clock::now();
-        writeLines(std::atoi(argv[2]), kXterm, [&](std::string_view out) { bytes += out.size(); });
-        std::cout << secondsSince(start) << "\n";
+        writeLines(texts, kXterm, [&](std::string_view out) { bytes += out.size(); });
+        std::cout << bench::secondsSince(start) << "\n";
         return bytes > 0 ? 0 : 1;
     }
     if (mode == "emit" && argc == 4) {
         std::ofstream file(argv[3], std::ios::binary);
-        writeLines(std::atoi(argv[2]), kXterm, [&](std::string_view bytes) { file.write(bytes.data(), bytes.size()); });
+        writeLines(lineTexts(std::atoi(argv[2])), kXterm,
+                   [&](std::string_view bytes) { file.write(bytes.data(), bytes.size()); });
         return file ? 0 : 1;
     }
     if (mode == "pty-console") {
-        const int lines = std::atoi(argv[2]);
-        DrainedTerminal terminal;
+        const auto texts = lineTexts(std::atoi(argv[2]));
+        bench::DrainedTerminal terminal;
         const int slave = terminal.slave();
         const auto start = std::chrono::steady_clock::now();
-        writeLines(lines, kXterm, [slave](std::string_view bytes) { platform::linux_host::writeAll(slave, bytes); });
+        writeLines(texts, kXterm, [slave](std::string_view bytes) { platform::linux_host::writeAll(slave, bytes); });
         terminal.drain();
-        std::cout << secondsSince(start) << "\n";
+        std::cout << bench::secondsSince(start) << "\n";
         return 0;
     }
     if (mode == "pty-command") {
-        DrainedTerminal terminal;
-        const auto start = std::chrono::steady_clock::now();
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::dup2(terminal.slave(), STDOUT_FILENO);
-            ::execvp(argv[2], argv + 2);
-            std::_Exit(127);
-        }
-        terminal.closeSlave();
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        terminal.drain();
-        std::cout << secondsSince(start) << "\n";
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+        const double seconds = bench::secondsOfCommandInTerminal(argv + 2);
+        std::cout << seconds << "\n";
+        return seconds >= 0 ? 0 : 1;
     }
     return usage();
 }

@@ -1,10 +1,24 @@
 // The one-phrase-per-line listing at its largest, the count 32767 (32,768
-// lines, nearly all of them scrolling the screen), against a plain loop that
-// stores the same coloured texts into the display memory and scrolls it the
-// same way. Prints the best time of each over a few rounds, and their ratio.
+// lines, nearly all of them scrolling the screen), for bench/screen_lines.sh.
+//
+//   screen_lines_bench
+//       the listing into the in-memory display against a plain loop that
+//       stores the same coloured texts into the display memory and scrolls it
+//       the same way; prints the best time of each over a few rounds, and
+//       their ratio.
+//   screen_lines_bench pty-listing
+//       the listing through the console and the terminal renderer into a
+//       pseudo-terminal that a reader drains; prints the seconds taken.
+//   screen_lines_bench text FILE
+//       the text the listing puts on the screen, one phrase and CR LF per
+//       line, into FILE (what the baseline writes into the same terminal).
+//   screen_lines_bench pty-command COMMAND [ARGUMENT...]
+//       COMMAND writing into such a pseudo-terminal; prints the seconds.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -12,7 +26,10 @@
 #include "arrangement/screen_listings.h"
 #include "console/console.h"
 #include "console/random_source.h"
+#include "drained_terminal.h"
 #include "memory_host.h"
+#include "platform/linux/linux_standard_streams.h"
+#include "platform/linux/terminal_renderer.h"
 
 namespace {
 
@@ -85,9 +102,26 @@ bool sameScrollArea(const platform::DisplayMemory& a, const platform::DisplayMem
     return true;
 }
 
-}  // namespace
+// The listing through a console whose screen the renderer shows, its bytes
+// going to a sink; the screen is presented at the end.
+template <typename Sink>
+void listOnTerminal(const dialogue::Variables& variables, Sink sink) {
+    bench::MemoryHost host;
+    platform::linux_host::TerminalRenderer renderer(
+        host.display, platform::linux_host::TerminalCapabilities{true, false, true}, sink);
+    host.display.setObserver(&renderer);
+    platform::Platform machine{host.display, renderer,    host.keyboard, host.streams,
+                               host.clock,   host.driveC, host.printer,  host.dos};
+    console::Console console{machine};
+    console::RandomSource random;
+    arrangement::ArrangementGenerator generator{variables, random, host.clock};
+    arrangement::runScreenLines(generator, console);
+    renderer.present();
+    host.display.setObserver(nullptr);
+}
 
-int main() {
+// Compares the listing with the direct loop in the in-memory display.
+int compareInMemory() {
     bench::MemoryHost listingHost;
     bench::MemoryHost directHost;
     const dialogue::Variables variables = benchVariables();
@@ -105,6 +139,40 @@ int main() {
     std::printf("screen lines: %zu lines, the listing %.2f ms, direct to display memory %.2f ms\n", lines.size(),
                 listing * 1e3, direct * 1e3);
     std::printf("screens match: %s\n", sameScrollArea(listingHost.display, directHost.display) ? "yes" : "NO");
-    std::printf("ratio %.2f (target <= %.2f): %s\n", ratio, kTarget, ratio <= kTarget ? "within" : "OVER");
+    std::printf("in memory: ratio %.2f (target <= %.2f): %s\n", ratio, kTarget, ratio <= kTarget ? "within" : "OVER");
     return 0;
+}
+
+int usage() {
+    std::cerr << "usage: screen_lines_bench [pty-listing | text FILE | pty-command COMMAND [ARGUMENT...]]\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 1) return compareInMemory();
+    const std::string mode = argv[1];
+    const dialogue::Variables variables = benchVariables();
+    if (mode == "pty-listing" && argc == 2) {
+        bench::DrainedTerminal terminal;
+        const int slave = terminal.slave();
+        const auto start = std::chrono::steady_clock::now();
+        listOnTerminal(variables, [slave](std::string_view bytes) { platform::linux_host::writeAll(slave, bytes); });
+        terminal.drain();
+        std::cout << bench::secondsSince(start) << "\n";
+        return 0;
+    }
+    if (mode == "text" && argc == 3) {
+        bench::StoppedClock clock;
+        std::ofstream file(argv[2], std::ios::binary);
+        for (const DrawnLine& line : drawnLines(variables, clock)) file << line.phrase << "\r\n";
+        return file ? 0 : 1;
+    }
+    if (mode == "pty-command" && argc >= 3) {
+        const double seconds = bench::secondsOfCommandInTerminal(argv + 2);
+        std::cout << seconds << "\n";
+        return seconds >= 0 ? 0 : 1;
+    }
+    return usage();
 }

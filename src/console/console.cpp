@@ -53,7 +53,16 @@ void Console::writeWithoutFit(std::string_view text) {
         outputColumn_ += static_cast<int>(text.size());
         return;
     }
-    for (char c : text) screenWriteCharacter(static_cast<std::uint8_t>(c));
+    // The characters go into the display memory a row's worth at a time, with
+    // the deferred break before a run that starts past the end of a row.
+    while (!text.empty()) {
+        if (cursorColumn_ > width()) screenLineEnd();
+        const auto room = static_cast<std::size_t>(width() - cursorColumn_ + 1);
+        const std::string_view run = text.substr(0, room);
+        display_.putCharacters(cursorRow_, cursorColumn_, run, attribute());
+        moveCursor(cursorRow_, cursorColumn_ + static_cast<int>(run.size()));
+        text.remove_prefix(run.size());
+    }
 }
 
 void Console::writeConsoleOutput(std::string_view bytes) {

@@ -1,57 +1,105 @@
 #include "platform/display_memory.h"
 
 #include <algorithm>
-#include <cassert>
+#include <bit>
+#include <cstring>
+
+#include "platform/cell_words.h"
 
 namespace platform {
 
 DisplayMemory::DisplayMemory(int width, int height)
-    : width_(width), height_(height), cells_(static_cast<std::size_t>(width * height)),
-      changed_(static_cast<std::size_t>(height), true) {}
-
-int DisplayMemory::index(int row, int column) const {
-    assert(row >= 1 && row <= height_ && column >= 1 && column <= width_);
-    return (row - 1) * width_ + (column - 1);
+    : width_(width),
+      height_(height),
+      cells_(static_cast<std::size_t>(width * height)),
+      rowStart_(static_cast<std::size_t>(height)),
+      changed_(static_cast<std::size_t>(height), 1) {
+    for (std::size_t row = 0; row < rowStart_.size(); ++row) rowStart_[row] = row * static_cast<std::size_t>(width);
 }
 
-Cell DisplayMemory::cell(int row, int column) const { return cells_[index(row, column)]; }
-
-void DisplayMemory::setCell(int row, int column, Cell cell) {
-    Cell& target = cells_[index(row, column)];
-    if (target == cell) return;
-    target = cell;
-    changed_[row - 1] = true;
+void DisplayMemory::putCharacters(int row, int column, std::string_view characters, std::uint8_t attribute) {
+    assert(column >= 1 && column - 1 + static_cast<int>(characters.size()) <= width_);
+    Cell* const target = rowCellsToChange(row) + (column - 1);
+    const std::size_t count = characters.size();
+    bool changed = false;
+    if (count >= 4) {
+        // Four cells at a time, the last four overlapping those before them
+        // (stored already, so they compare equal), noting any difference.
+        cell_words::Word differences = 0;
+        auto putFour = [&](std::size_t at) {
+            const cell_words::Word four = cell_words::fromCharacters(characters.data() + at, attribute);
+            differences |= cell_words::load(target + at) ^ four;
+            cell_words::store(target + at, four);
+        };
+        for (std::size_t done = 0; done + 4 < count; done += 4) putFour(done);
+        putFour(count - 4);
+        changed = differences != 0;
+    } else {
+        for (std::size_t done = 0; done < count; ++done) {
+            const Cell cell{static_cast<std::uint8_t>(characters[done]), attribute};
+            changed |= !(target[done] == cell);
+            target[done] = cell;
+        }
+    }
+    if (changed) changed_[static_cast<std::size_t>(row - 1)] = 1;
 }
 
 void DisplayMemory::fillRow(int row, int fromColumn, int toColumn, Cell cell) {
-    for (int column = fromColumn; column <= toColumn; ++column) setCell(row, column, cell);
+    if (fromColumn > toColumn) return;
+    assert(fromColumn >= 1 && toColumn <= width_);
+    Cell* const target = rowCellsToChange(row) + (fromColumn - 1);
+    const auto count = static_cast<std::size_t>(toColumn - fromColumn + 1);
+    std::size_t same = 0;
+    while (same < count && target[same] == cell) ++same;
+    if (same == count) return;
+    cell_words::fill(target + same, count - same, cell);
+    changed_[static_cast<std::size_t>(row - 1)] = 1;
 }
 
 void DisplayMemory::scrollUp(int top, int bottom, std::uint8_t attribute) {
     assert(top >= 1 && bottom <= height_ && top <= bottom);
     if (observer_ != nullptr) observer_->beforeScroll(*this, top, bottom);
-    auto first = cells_.begin() + index(top, 1);
-    auto last = cells_.begin() + index(bottom, 1) + width_;
-    std::move(first + width_, last, first);
-    std::fill(last - width_, last, Cell{' ', attribute});
+    // The top row's cells become the new blank bottom row.
+    std::size_t* const starts = rowStart_.data() + (top - 1);
+    const std::size_t topStart = starts[0];
+    std::memmove(starts, starts + 1, static_cast<std::size_t>(bottom - top) * sizeof *starts);
+    starts[bottom - top] = topStart;
+    cell_words::fill(rowCellsToChange(bottom), static_cast<std::size_t>(width_), Cell{' ', attribute});
     // An observer has scrolled its own copy of the rows, which were up to date.
-    for (int row = top; row <= bottom; ++row) changed_[row - 1] = observer_ == nullptr || row == bottom;
-}
-
-void DisplayMemory::setCursor(int row, int column) {
-    assert(row >= 1 && row <= height_ && column >= 1 && column <= width_ + 1);
-    cursorRow_ = row;
-    cursorColumn_ = column;
+    unsigned char* const flags = changed_.data();
+    std::memset(flags + (top - 1), observer_ == nullptr ? 1 : 0, static_cast<std::size_t>(bottom - top));
+    flags[bottom - 1] = 1;
 }
 
 std::string DisplayMemory::rowText(int row) const {
-    std::string text;
-    for (int column = 1; column <= width_; ++column) text += static_cast<char>(cell(row, column).character);
+    const Cell* cells = rowCells(row);
+    std::string text(static_cast<std::size_t>(width_), ' ');
+    for (int column = 0; column < width_; ++column)
+        text[static_cast<std::size_t>(column)] = static_cast<char>(cells[column].character);
     return text;
 }
 
-void DisplayMemory::clearChanged() { std::fill(changed_.begin(), changed_.end(), false); }
+int DisplayMemory::firstChangedRow(int from, int to) const {
+    assert(from >= 1 && to <= height_);
+    const unsigned char* const flags = changed_.data();
+    int row = from;
+    // Eight flags at a time while they are all clear.
+    for (std::uint64_t eight; row + 7 <= to; row += 8) {
+        std::memcpy(&eight, flags + (row - 1), sizeof eight);
+        if (eight != 0) {
+            // The first flag in memory is the lowest byte on a little-endian machine.
+            const int first =
+                std::endian::native == std::endian::little ? std::countr_zero(eight) : std::countl_zero(eight);
+            return row + first / 8;
+        }
+    }
+    for (; row <= to; ++row)
+        if (flags[row - 1] != 0) return row;
+    return 0;
+}
 
-void DisplayMemory::markAllChanged() { std::fill(changed_.begin(), changed_.end(), true); }
+void DisplayMemory::clearChanged() { std::fill(changed_.begin(), changed_.end(), 0); }
+
+void DisplayMemory::markAllChanged() { std::fill(changed_.begin(), changed_.end(), 1); }
 
 }  // namespace platform

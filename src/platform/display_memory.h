@@ -3,9 +3,16 @@
 // view of it. Rows and columns count from 1. The grid keeps a changed flag per
 // row for its view, and tells an observer before a region scrolls, so that the
 // view can let the terminal scroll the same rows itself.
+//
+// Each row's cells lie together, but the rows are not kept in screen order: a
+// table gives where each screen row starts, so a scroll turns the table round
+// and blanks one row instead of moving every cell of the region.
 #pragma once
 
+#include <cassert>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/cell.h"
@@ -31,10 +38,19 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
-    Cell cell(int row, int column) const;
+    Cell cell(int row, int column) const { return rowCells(row)[checkedColumn(column) - 1]; }
     // The width cells of one row, left to right (for the view, which compares whole rows).
-    const Cell* rowCells(int row) const { return &cells_[static_cast<std::size_t>((row - 1) * width_)]; }
-    void setCell(int row, int column, Cell cell);
+    const Cell* rowCells(int row) const { return cells_.data() + rowStart_[checkedRow(row) - 1]; }
+    // Stores one cell; the row counts as changed when the cell does.
+    void setCell(int row, int column, Cell cell) {
+        Cell& target = rowCellsToChange(row)[checkedColumn(column) - 1];
+        if (target == cell) return;
+        target = cell;
+        changed_[static_cast<std::size_t>(row - 1)] = 1;
+    }
+    // Stores characters in one attribute from a column of a row on, as setCell
+    // one after another would; they must fit in what is left of the row.
+    void putCharacters(int row, int column, std::string_view characters, std::uint8_t attribute);
     // Fills columns from to to (inclusive) of one row with one cell.
     void fillRow(int row, int fromColumn, int toColumn, Cell cell);
     // Moves rows top+1..bottom up to top..bottom-1 and blanks row bottom.
@@ -43,26 +59,41 @@ public:
     int cursorRow() const { return cursorRow_; }
     int cursorColumn() const { return cursorColumn_; }
     // The column may be width + 1 (past the end); the view shows it on the last column.
-    void setCursor(int row, int column);
+    void setCursor(int row, int column) {
+        assert(row >= 1 && row <= height_ && column >= 1 && column <= width_ + 1);
+        cursorRow_ = row;
+        cursorColumn_ = column;
+    }
     CursorShape cursorShape() const { return cursorShape_; }
     void setCursorShape(CursorShape shape) { cursorShape_ = shape; }
 
     // The characters of one row, for tests and diagnostics.
     std::string rowText(int row) const;
 
-    bool rowChanged(int row) const { return changed_[static_cast<std::size_t>(row - 1)]; }
+    bool rowChanged(int row) const { return changed_[static_cast<std::size_t>(checkedRow(row) - 1)] != 0; }
+    // The first changed row from from to to, or 0 when none of them changed.
+    int firstChangedRow(int from, int to) const;
     void clearChanged();
     void markAllChanged();
 
     void setObserver(DisplayObserver* observer) { observer_ = observer; }
 
 private:
-    int index(int row, int column) const;
+    int checkedRow(int row) const {
+        assert(row >= 1 && row <= height_);
+        return row;
+    }
+    int checkedColumn(int column) const {
+        assert(column >= 1 && column <= width_);
+        return column;
+    }
+    Cell* rowCellsToChange(int row) { return cells_.data() + rowStart_[checkedRow(row) - 1]; }
 
     int width_;
     int height_;
     std::vector<Cell> cells_;
-    std::vector<bool> changed_;
+    std::vector<std::size_t> rowStart_;   // where each screen row's cells begin in cells_
+    std::vector<unsigned char> changed_;  // per screen row
     int cursorRow_ = 1;
     int cursorColumn_ = 1;
     CursorShape cursorShape_ = CursorShape::Hidden;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "platform/cell_words.h"
 #include "platform/code_page_437.h"
 
 namespace platform::linux_host {
@@ -57,12 +58,64 @@ int foregroundOf(int attribute) { return attribute & 0x0F; }
 // The blink bit (7) shows nothing here; the background is bits 4 to 6.
 int backgroundOf(int attribute) { return (attribute >> 4) & 0x07; }
 bool isBlank(std::uint8_t character) { return character == ' ' || character == 0; }
+// The printable ASCII characters other than the blank, whose glyphs are the characters themselves.
+bool isPlainAscii(std::uint8_t character) { return character > ' ' && character < 0x7F; }
 
 // Whether two cells look the same: blanks differ only by their background.
-bool sameLook(Cell a, Cell b) {
+inline bool sameLook(Cell a, Cell b) {
+    if (a == b) return true;
     if (isBlank(a.character) && isBlank(b.character)) return backgroundOf(a.attribute) == backgroundOf(b.attribute);
     return a.character == b.character && (a.attribute & 0x7F) == (b.attribute & 0x7F);
 }
+
+// Whether a cell shows right in the colours of an attribute (-1: unknown
+// colours); a blank needs only the background.
+inline bool showsIn(Cell cell, int attribute) {
+    if (isBlank(cell.character)) return attribute >= 0 && backgroundOf(cell.attribute) == backgroundOf(attribute);
+    return (cell.attribute & 0x7F) == attribute;
+}
+
+using cell_words::Word;
+
+// How many cells from the start of two rows are the same.
+int sameFromStart(const Cell* a, const Cell* b, int count) {
+    int same = 0;
+    while (same + 4 <= count && cell_words::load(a + same) == cell_words::load(b + same)) same += 4;
+    while (same < count && a[same] == b[same]) ++same;
+    return same;
+}
+
+// How many cells from the end of two rows are the same (often a long run of blanks).
+int sameFromEnd(const Cell* a, const Cell* b, int count) {
+    int same = 0;
+    while (same + 16 <= count && std::memcmp(a + count - same - 16, b + count - same - 16, 16 * sizeof(Cell)) == 0)
+        same += 16;
+    while (same + 8 <= count && std::memcmp(a + count - same - 8, b + count - same - 8, 8 * sizeof(Cell)) == 0)
+        same += 8;
+    while (same + 4 <= count && cell_words::load(a + count - same - 4) == cell_words::load(b + count - same - 4))
+        same += 4;
+    while (same < count && a[count - same - 1] == b[count - same - 1]) ++same;
+    return same;
+}
+
+// A short control sequence, built on the stack to compare candidates.
+class Sequence {
+public:
+    Sequence& operator+=(char c) {
+        bytes_[size_++] = c;
+        return *this;
+    }
+    Sequence& operator+=(std::string_view text) {
+        for (char c : text) bytes_[size_++] = c;
+        return *this;
+    }
+    std::size_t size() const { return size_; }
+    std::string_view view() const { return std::string_view(bytes_.data(), size_); }
+
+private:
+    std::array<char, 32> bytes_{};  // the longest: CSI, two numbers of 10 digits, ';' and the final
+    std::size_t size_ = 0;
+};
 
 template <typename Out>
 void appendNumber(Out& out, int number) {
@@ -106,10 +159,19 @@ TerminalRenderer::TerminalRenderer(DisplayMemory& memory, TerminalCapabilities c
       shadowRows_(static_cast<std::size_t>(memory.height()),
                   ShadowRow{std::vector<Cell>(static_cast<std::size_t>(memory.width())), false}) {
     for (ShadowRow& row : shadowRows_) shadow_.push_back(&row);
+    for (int color = 0; color < 16; ++color) foregroundCodes_[static_cast<std::size_t>(color)] = colorCode(true, color);
+    for (int color = 0; color < 8; ++color) backgroundCodes_[static_cast<std::size_t>(color)] = colorCode(false, color);
+    for (int color = 0; color < 16; ++color) {
+        const std::string change = "\x1b[" + foregroundCodes_[static_cast<std::size_t>(color)] + "m";
+        ShortSequence& sequence = foregroundChanges_[static_cast<std::size_t>(color)];
+        std::memcpy(sequence.bytes.data(), change.data(), change.size());
+        sequence.size = static_cast<std::uint8_t>(change.size());
+    }
     for (int b = 0; b < 256; ++b) {
         const char32_t c = glyphOf(static_cast<std::uint8_t>(b));
-        Glyph& glyph = glyphs_[static_cast<std::size_t>(b)];
-        auto put = [&glyph](int byte) { glyph.bytes[glyph.size++] = static_cast<char>(byte); };
+        std::array<char, 4>& bytes = glyphBytes_[static_cast<std::size_t>(b)];
+        std::uint8_t& size = glyphSizes_[static_cast<std::size_t>(b)];
+        auto put = [&bytes, &size](int byte) { bytes[size++] = static_cast<char>(byte); };
         if (c >= 0x20 && c < 0x7F) {
             put(static_cast<int>(c));
         } else if (!capabilities_.utf8) {
@@ -128,7 +190,7 @@ TerminalRenderer::TerminalRenderer(DisplayMemory& memory, TerminalCapabilities c
 void TerminalRenderer::present() {
     if (redrawCheck_ && redrawCheck_()) redrawAll();
     if (wholeScreenWanted_) drawWholeScreen();
-    for (int row = 1; row <= height(); ++row) syncRowIfNeeded(row);
+    syncRows(1, height());
     memory_.clearChanged();
     placeCursor();
     flush();
@@ -138,7 +200,7 @@ void TerminalRenderer::bell() { out_ += '\a'; }
 
 void TerminalRenderer::beforeScroll(const DisplayMemory&, int top, int bottom) {
     if (wholeScreenWanted_) drawWholeScreen();
-    for (int row = top; row <= bottom; ++row) syncRowIfNeeded(row);
+    syncRows(top, bottom);
     beginDrawing();
     if (regionTop_ != top || regionBottom_ != bottom) {
         // DECSTBM: the scroll region; it also sends the cursor home.
@@ -158,11 +220,14 @@ void TerminalRenderer::beforeScroll(const DisplayMemory&, int top, int bottom) {
     moveTo(bottom, 1);
     out_ += '\n';
 
-    std::rotate(shadow_.begin() + (top - 1), shadow_.begin() + top, shadow_.begin() + bottom);
+    ShadowRow** const rows = shadow_.data() + (top - 1);
+    ShadowRow* const topRow = rows[0];
+    std::memmove(rows, rows + 1, static_cast<std::size_t>(bottom - top) * sizeof *rows);
+    rows[bottom - top] = topRow;
     // The new line is blank in the background in force, or, on a terminal
     // without back colour erase, in its default colour, which may not be black.
     ShadowRow& blank = shadowRow(bottom);
-    std::fill(blank.cells.begin(), blank.cells.end(), Cell{' ', static_cast<std::uint8_t>(attribute_)});
+    cell_words::fill(blank.cells.data(), blank.cells.size(), Cell{' ', static_cast<std::uint8_t>(attribute_)});
     blank.known = capabilities_.backColorErase;
     flushIfLarge();
 }
@@ -200,16 +265,19 @@ void TerminalRenderer::drawWholeScreen() {
     regionBottom_ = height();
     cursorRow_ = cursorColumn_ = 1;
     for (ShadowRow& shown : shadowRows_) {
-        std::fill(shown.cells.begin(), shown.cells.end(), Cell{' ', kWhiteOnBlack});
+        cell_words::fill(shown.cells.data(), shown.cells.size(), Cell{' ', kWhiteOnBlack});
         shown.known = capabilities_.backColorErase;
     }
     // Every row is compared with the erased screen at its next sync.
     memory_.markAllChanged();
 }
 
-void TerminalRenderer::syncRowIfNeeded(int row) {
-    if (!memory_.rowChanged(row) && shadowRow(row).known) return;
-    syncRow(row);
+// Brings the changed rows of top..bottom up to date. A row whose look is not
+// known is always among them: the whole screen drawn again marks every row
+// changed, and the row a scroll blanks is marked changed by the display memory.
+void TerminalRenderer::syncRows(int top, int bottom) {
+    for (int row = memory_.firstChangedRow(top, bottom); row != 0; row = memory_.firstChangedRow(row + 1, bottom))
+        syncRow(row);
 }
 
 void TerminalRenderer::syncRow(int row) {
@@ -222,9 +290,10 @@ void TerminalRenderer::syncRow(int row) {
     int first = 1;
     int last = w;
     if (known) {
-        while (first <= w && cells[first - 1] == shadow[first - 1]) ++first;
-        if (first > w) return;
-        while (cells[last - 1] == shadow[last - 1]) --last;
+        const int sameStart = sameFromStart(cells, shadow, w);
+        if (sameStart == w) return;
+        first = sameStart + 1;
+        last = w - sameFromEnd(cells, shadow, w);
     }
     const int erase = eraseColumn(cells, first, last);
     const int drawnTo = erase > 0 ? erase - 1 : last;
@@ -240,14 +309,7 @@ void TerminalRenderer::syncRow(int row) {
             }
         }
         if ((cell.attribute & 0x7F) != attribute_) setLookOf(cell);
-        putCell(cell);
-        // The changed cells that follow in the same colours go out as one run.
-        while (column < drawnTo) {
-            const Cell next = cells[column];
-            if ((known && sameLook(next, shadow[column])) || !inColoursInForce(next)) break;
-            putCell(next);
-            ++column;
-        }
+        column = known ? putRun<true>(cells, shadow, column, drawnTo) : putRun<false>(cells, nullptr, column, drawnTo);
     }
     if (erase > 0) {
         beginDrawing();
@@ -255,7 +317,9 @@ void TerminalRenderer::syncRow(int row) {
         setLookOf(cells[erase - 1]);
         out_ += "\x1b[K";  // EL: erase to the end of the line, in the background in force
     }
-    std::memcpy(shadow, cells, static_cast<std::size_t>(w) * sizeof(Cell));
+    // Outside the span the shadow holds the cells already.
+    std::memcpy(static_cast<void*>(shadow + (first - 1)), cells + (first - 1),
+                static_cast<std::size_t>(last - first + 1) * sizeof(Cell));
     shown.known = true;
     flushIfLarge();
 }
@@ -266,16 +330,13 @@ bool TerminalRenderer::gapRewritable(const Cell* cells, int toColumn) const {
     if (toColumn - cursorColumn_ > kRewriteGap || attribute_ < 0) return false;
     for (int column = cursorColumn_; column < toColumn; ++column) {
         const Cell cell = cells[column - 1];
-        if (glyphs_[cell.character].size != 1 || !inColoursInForce(cell)) return false;
+        if (glyphSizes_[cell.character] != 1 || !inColoursInForce(cell)) return false;
     }
     return true;
 }
 
 // Whether a cell shows right in the colours in force (a blank needs only the background).
-bool TerminalRenderer::inColoursInForce(Cell cell) const {
-    if (isBlank(cell.character)) return attribute_ >= 0 && backgroundOf(cell.attribute) == backgroundOf(attribute_);
-    return (cell.attribute & 0x7F) == attribute_;
-}
+bool TerminalRenderer::inColoursInForce(Cell cell) const { return showsIn(cell, attribute_); }
 
 // The column from which erasing to the end of the line draws the end of the
 // span first..last of a row: where the span ends in enough blanks of one
@@ -329,28 +390,30 @@ void TerminalRenderer::moveTo(int row, int column) {
         cursorColumn_ = 1;
         return;
     }
-    std::string best;
+    Sequence best;
     appendCursorPosition(best, row, column);
-    auto consider = [&best](std::string candidate) {
-        if (candidate.size() < best.size()) best = std::move(candidate);
+    auto consider = [&best](const Sequence& candidate) {
+        if (candidate.size() < best.size()) best = candidate;
     };
-    auto returnThenStep = [](std::string start, int column) {
-        if (column > 1) appendColumnStep(start, column - 1);
-        return start;
+    auto returnThenStep = [](std::string_view start, int column) {
+        Sequence sequence;
+        sequence += start;
+        if (column > 1) appendColumnStep(sequence, column - 1);
+        return sequence;
     };
     if (cursorRow_ == row) {
         consider(returnThenStep("\r", column));
         // From just after the last column the terminal may be waiting to wrap,
         // and steps are not counted from where the cursor seems to be.
         if (cursorColumn_ <= width()) {
-            std::string step;
+            Sequence step;
             appendColumnStep(step, column - cursorColumn_);
-            consider(std::move(step));
+            consider(step);
         }
     } else if (cursorRow_ != 0 && row == cursorRow_ + 1 && lineFeedMoves(cursorRow_)) {
         consider(returnThenStep("\r\n", column));
     }
-    out_ += best;
+    out_ += best.view();
     cursorRow_ = row;
     cursorColumn_ = column;
 }
@@ -360,9 +423,21 @@ bool TerminalRenderer::lineFeedMoves(int fromRow) const {
     return regionBottom_ != 0 && fromRow != regionBottom_ && fromRow < height();
 }
 
-void TerminalRenderer::setAttribute(std::uint8_t attribute) {
+inline void TerminalRenderer::setAttribute(std::uint8_t attribute) {
     const int wanted = attribute & 0x7F;
     if (attribute_ == wanted) return;
+    if (attribute_ >= 0 && backgroundOf(attribute_) == backgroundOf(wanted)) {
+        // The usual change: SGR with the new foreground alone.
+        const ShortSequence& change = foregroundChanges_[static_cast<std::size_t>(foregroundOf(wanted))];
+        std::memcpy(out_.room(change.bytes.size()), change.bytes.data(), change.bytes.size());
+        out_.advance(change.size);
+        attribute_ = wanted;
+        return;
+    }
+    setColours(wanted);
+}
+
+void TerminalRenderer::setColours(int wanted) {
     // SGR: a full reset the first time (nothing else may linger), then only
     // the colours that change.
     out_ += "\x1b[";
@@ -377,44 +452,101 @@ void TerminalRenderer::setAttribute(std::uint8_t attribute) {
     }
     if (attribute_ < 0 || foregroundOf(attribute_) != foregroundOf(wanted)) {
         separate();
-        appendColorCode(true, foregroundOf(wanted));
+        out_ += foregroundCodes_[static_cast<std::size_t>(foregroundOf(wanted))];
     }
     if (attribute_ < 0 || backgroundOf(attribute_) != backgroundOf(wanted)) {
         separate();
-        appendColorCode(false, backgroundOf(wanted));
+        out_ += backgroundCodes_[static_cast<std::size_t>(backgroundOf(wanted))];
     }
     out_ += 'm';
     attribute_ = wanted;
 }
 
-void TerminalRenderer::appendColorCode(bool foreground, int color) {
+// The SGR parameters that set a colour as the foreground or the background.
+std::string TerminalRenderer::colorCode(bool foreground, int color) const {
+    std::string code;
     if (capabilities_.trueColor) {
         const Rgb& rgb = kVgaPalette[static_cast<std::size_t>(color)];
-        out_ += foreground ? "38;2;" : "48;2;";
-        appendNumber(out_, rgb.red);
-        out_ += ';';
-        appendNumber(out_, rgb.green);
-        out_ += ';';
-        appendNumber(out_, rgb.blue);
-        return;
+        code += foreground ? "38;2;" : "48;2;";
+        appendNumber(code, rgb.red);
+        code += ';';
+        appendNumber(code, rgb.green);
+        code += ';';
+        appendNumber(code, rgb.blue);
+        return code;
     }
     const int base = foreground ? (color < 8 ? 30 : 90) : 40;
-    appendNumber(out_, base + kTerminalColorOf[static_cast<std::size_t>(color & 0x07)]);
+    appendNumber(code, base + kTerminalColorOf[static_cast<std::size_t>(color & 0x07)]);
+    return code;
 }
 
 // The colours for a cell; a blank needs only its background.
-void TerminalRenderer::setLookOf(Cell cell) {
+inline void TerminalRenderer::setLookOf(Cell cell) {
     if (isBlank(cell.character) && attribute_ >= 0 && backgroundOf(attribute_) == backgroundOf(cell.attribute)) return;
     setAttribute(cell.attribute);
 }
 
 void TerminalRenderer::putCell(Cell cell) {
-    const Glyph& glyph = glyphs_[cell.character];
-    if (glyph.size == 1)
-        out_ += glyph.bytes[0];
-    else
-        out_ += std::string_view(glyph.bytes.data(), glyph.size);
+    std::memcpy(out_.room(kGlyphRoom), glyphBytes_[cell.character].data(), kGlyphRoom);
+    out_.advance(glyphSizes_[cell.character]);
     ++cursorColumn_;
+}
+
+// Sends the cell at a column of a row and the changed cells after it that
+// show in the colours in force, up to column last; the cursor stands on the
+// column. Without a shadow (a row whose look is unknown) every cell counts as
+// changed. Returns the column of the last cell sent.
+template <bool WithShadow>
+int TerminalRenderer::putRun(const Cell* cells, const Cell* shadow, int column, int last) {
+    const int attribute = attribute_;
+    const std::array<char, 4>* const glyphBytes = glyphBytes_.data();
+    const std::uint8_t* const glyphSizes = glyphSizes_.data();
+    // Each glyph is copied as 4 bytes and takes its own size of them.
+    char* const start = out_.room(static_cast<std::size_t>(last - column + 1) * kGlyphRoom);
+    char* next = start;
+    int index = column - 1;  // of the next cell, from 0
+    int sendTo = index + 1;  // the cells before it go out
+    for (;;) {
+        for (; index < sendTo; ++index) {
+            const std::uint8_t character = cells[index].character;
+            std::memcpy(next, glyphBytes[character].data(), kGlyphRoom);
+            next += glyphSizes[character];
+        }
+        // The usual cells: printable ASCII characters, their own glyphs, in
+        // exactly the colours in force, other than the ones shown.
+        auto usual = [&](int at) {
+            const Cell cell = cells[at];
+            return cell.attribute == attribute && isPlainAscii(cell.character) &&
+                   (!WithShadow || cell.character != shadow[at].character);
+        };
+        while (index + 1 < last && usual(index) && usual(index + 1)) {
+            next[0] = static_cast<char>(cells[index].character);
+            next[1] = static_cast<char>(cells[index + 1].character);
+            next += 2;
+            index += 2;
+        }
+        while (index < last && usual(index)) *next++ = static_cast<char>(cells[index++].character);
+        if (index == last) break;
+        const Cell cell = cells[index];
+        if (!showsIn(cell, attribute)) break;
+        sendTo = index + 1;
+        if (WithShadow && sameLook(cell, shadow[index])) {
+            // A short gap before a changed cell goes out again, as it would
+            // between two runs, when its cells show in the colours in force
+            // with one byte each.
+            int end = index + 1;
+            while (end < last && end - index <= kRewriteGap && sameLook(cells[end], shadow[end])) ++end;
+            if (end == last || end - index > kRewriteGap) break;
+            bool oneByteEach = true;
+            for (int gap = index; gap < end; ++gap)
+                oneByteEach = oneByteEach && glyphSizes[cells[gap].character] == 1 && showsIn(cells[gap], attribute);
+            if (!oneByteEach) break;
+            sendTo = end;
+        }
+    }
+    out_.advance(static_cast<std::size_t>(next - start));
+    cursorColumn_ = index + 1;
+    return index;
 }
 
 void TerminalRenderer::flushIfLarge() {

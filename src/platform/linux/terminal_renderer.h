@@ -15,8 +15,10 @@
 // ever reaches the terminal as a control code.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -55,30 +57,40 @@ public:
 
 private:
     enum class Known : std::uint8_t { Unknown, No, Yes };
-    // The bytes for the terminal, appended a character or a sequence at a time.
+    // The bytes for the terminal, appended a character or a sequence at a time,
+    // or a run of glyphs straight into room made for them.
     class Output {
     public:
+        Output() : bytes_(kStartCapacity, '\0') {}
         Output& operator+=(char c) {
-            bytes_.push_back(c);
+            *room(1) = c;
+            ++size_;
             return *this;
         }
         Output& operator+=(std::string_view text) {
-            bytes_.insert(bytes_.end(), text.begin(), text.end());
+            std::memcpy(room(text.size()), text.data(), text.size());
+            size_ += text.size();
             return *this;
         }
-        std::size_t size() const { return bytes_.size(); }
-        bool empty() const { return bytes_.empty(); }
-        void clear() { bytes_.clear(); }
-        std::string_view view() const { return std::string_view(bytes_.data(), bytes_.size()); }
+        // Where the next bytes go, with room for at least count of them; advance
+        // then takes in the ones written.
+        char* room(std::size_t count) {
+            if (size_ + count > bytes_.size()) grow(size_ + count);
+            return bytes_.data() + size_;
+        }
+        void advance(std::size_t count) { size_ += count; }
+        std::size_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+        void clear() { size_ = 0; }
+        std::string_view view() const { return std::string_view(bytes_.data(), size_); }
 
     private:
-        std::vector<char> bytes_;
-    };
-    struct Glyph {
-        std::array<char, 4> bytes{};
-        std::uint8_t size = 0;
-    };
+        [[gnu::noinline]] void grow(std::size_t wanted) { bytes_.resize(std::max(2 * bytes_.size(), wanted)); }
 
+        static constexpr std::size_t kStartCapacity = 80 * 1024;
+        std::string bytes_;  // its size is the room; size_ bytes of it are taken
+        std::size_t size_ = 0;
+    };
     int width() const { return memory_.width(); }
     int height() const { return memory_.height(); }
     // What the terminal shows on one row: the cells last sent, unless it blanked
@@ -90,7 +102,7 @@ private:
     ShadowRow& shadowRow(int row) { return *shadow_[static_cast<std::size_t>(row - 1)]; }
 
     void drawWholeScreen();
-    void syncRowIfNeeded(int row);
+    void syncRows(int top, int bottom);
     void syncRow(int row);
     bool gapRewritable(const Cell* cells, int toColumn) const;
     bool inColoursInForce(Cell cell) const;
@@ -101,16 +113,30 @@ private:
     void moveTo(int row, int column);
     bool lineFeedMoves(int fromRow) const;
     void setAttribute(std::uint8_t attribute);
+    void setColours(int wanted);
     void setLookOf(Cell cell);
     void putCell(Cell cell);
-    void appendColorCode(bool foreground, int color);
+    template <bool WithShadow>
+    int putRun(const Cell* cells, const Cell* shadow, int column, int last);
+    std::string colorCode(bool foreground, int color) const;
     void flushIfLarge();
     void flush();
 
     DisplayMemory& memory_;
     TerminalCapabilities capabilities_;
     ByteSink sink_;
-    std::array<Glyph, 256> glyphs_;
+    // Each byte's glyph in the terminal's encoding: 1 to 3 bytes, always copied 4 at a time.
+    static constexpr std::size_t kGlyphRoom = 4;
+    std::array<std::array<char, kGlyphRoom>, 256> glyphBytes_{};
+    std::array<std::uint8_t, 256> glyphSizes_{};
+    std::array<std::string, 16> foregroundCodes_;  // the SGR parameters of each colour
+    std::array<std::string, 8> backgroundCodes_;
+    // A control sequence of a few bytes, copied whole into the output.
+    struct ShortSequence {
+        std::array<char, 24> bytes{};
+        std::uint8_t size = 0;
+    };
+    std::array<ShortSequence, 16> foregroundChanges_;  // SGR of a new foreground alone
     std::function<bool()> redrawCheck_;
     Output out_;
 

@@ -149,6 +149,32 @@ TEST_F(TerminalRendererTest, ShortGapsAreRewrittenAndBlankTailsErased) {
     }
 }
 
+TEST_F(TerminalRendererTest, AGapIsRewrittenOnlyWhenEachOfItsCellsTakesOneByte) {
+    struct {
+        int line;
+        std::string row;       // the row as presented first
+        std::string expected;  // after its first and last characters changed
+    } cases[] = {
+        {__LINE__, "a-b", "\rA-B"},
+        {__LINE__, "a--b", "\rA--B"},
+        {__LINE__, "a---b", "\rA---B"},
+        {__LINE__, "a----b", "\rA\x1b[4CB"},  // too long: stepped over
+        {__LINE__, "a\xb0z", "\rA\x1b[CZ"},   // a glyph of three bytes: stepped over
+        {__LINE__, "a-\xb0-b", "\rA\x1b[3CB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        presentClearedScreen();
+        console.writeText(c.row);
+        presented();
+        console.moveCursor(1, 1);
+        console.writeText("A");
+        console.moveCursor(1, static_cast<int>(c.row.size()));
+        console.writeText(std::string(1, static_cast<char>(c.row.back() - 'a' + 'A')));
+        EXPECT_EQ(presented(), c.expected);
+    }
+}
+
 TEST_F(TerminalRendererTest, GlyphsOfCodePage437InUtf8) {
     struct {
         int line;

@@ -1,0 +1,61 @@
+// Four cells as one 64-bit word, for the loops that go over a row: storing a
+// text, filling, comparing rows. Each cell is a 16-bit lane of the word, in
+// the order the cells lie in memory; the character and the attribute take the
+// low and high byte of the lane on a little-endian machine, the other way
+// round on a big-endian one, as the bytes of a cell lie in memory.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/cell.h"
+
+namespace platform::cell_words {
+
+using Word = std::uint64_t;
+
+constexpr Word kLowBytes = 0x00FF00FF00FF00FFULL;
+constexpr Word kLaneOnes = 0x0001000100010001ULL;
+constexpr int kCharacterShift = std::endian::native == std::endian::little ? 0 : 8;
+constexpr int kAttributeShift = 8 - kCharacterShift;
+
+// The four cells from cells on.
+inline Word load(const Cell* cells) {
+    Word word;
+    std::memcpy(&word, static_cast<const void*>(cells), sizeof word);
+    return word;
+}
+
+inline void store(Cell* cells, Word word) { std::memcpy(static_cast<void*>(cells), &word, sizeof word); }
+
+// A byte as the low byte of all four lanes.
+constexpr Word lanesOf(std::uint8_t byte) { return byte * kLaneOnes; }
+
+// The cell repeated four times.
+inline Word repeated(Cell cell) {
+    return (lanesOf(cell.character) << kCharacterShift) | (lanesOf(cell.attribute) << kAttributeShift);
+}
+
+// The four cells of four characters in one attribute.
+inline Word fromCharacters(const char* four, std::uint8_t attribute) {
+    std::uint32_t bytes;
+    std::memcpy(&bytes, four, sizeof bytes);
+    // Byte i of the four goes to the low byte of lane i.
+    Word spread = bytes;
+    spread = (spread | (spread << 16)) & 0x0000FFFF0000FFFFULL;
+    spread = (spread | (spread << 8)) & kLowBytes;
+    return (spread << kCharacterShift) | (lanesOf(attribute) << kAttributeShift);
+}
+
+// Fills count cells with one cell, eight at a time.
+inline void fill(Cell* cells, std::size_t count, Cell cell) {
+    const Word four = repeated(cell);
+    const Word eight[2] = {four, four};
+    std::size_t done = 0;
+    for (; done + 8 <= count; done += 8) std::memcpy(static_cast<void*>(cells + done), eight, sizeof eight);
+    for (; done < count; ++done) cells[done] = cell;
+}
+
+}  // namespace platform::cell_words
