@@ -42,29 +42,6 @@ using platform::linux_host::TerminalRenderer;
 constexpr TerminalCapabilities kXterm{true, false, true};
 constexpr int kHalf = 20;  // each line is two halves of 20 characters, in two colours
 
-class BenchStreams final : public platform::StandardStreams {
-public:
-    bool consoleIn() const override { return true; }
-    bool consoleOut() const override { return true; }
-    std::optional<std::uint8_t> readInputByte() override { return std::nullopt; }
-    void writeOutput(std::string_view) override {}
-    void flushOutput() override {}
-    void writeError(std::string_view) override {}
-};
-
-class BenchKeyboard final : public platform::Keyboard {
-public:
-    bool keyWaiting() override { return false; }
-    platform::Key takeKey() override { return platform::Key::ctrlBreak(); }
-    void discardTypeAhead() override {}
-};
-
-class BenchClock final : public platform::Clock {
-public:
-    platform::TimeOfDay timeOfDay() override { return {}; }
-};
-
-
 // The colours of the two halves of line n, never the same twice in a row.
 int firstColor(int n) { return n % 15 + 1; }
 int secondColor(int n) { return (n + 7) % 15 + 1; }
@@ -89,9 +66,9 @@ void writeLines(const std::vector<std::array<std::string, 2>>& texts, TerminalCa
     platform::DisplayMemory display(80, 25);
     TerminalRenderer renderer(display, capabilities, sink);
     display.setObserver(&renderer);
-    BenchKeyboard keyboard;
-    BenchStreams streams;
-    BenchClock clock;
+    bench::NoKeyboard keyboard;
+    bench::ConsoleStreams streams;
+    bench::StoppedClock clock;
     bench::NoDriveC driveC;
     bench::NoPrinterPort printer;
     platform::CurrentDos dos;
