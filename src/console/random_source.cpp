@@ -1,7 +1,6 @@
 #include "console/random_source.h"
 
 #include <bit>
-#include <cmath>
 
 #include "console/run_time_error.h"
 
@@ -12,7 +11,7 @@ namespace {
 constexpr std::uint32_t kStateMask = 0xFFFFFF;
 constexpr std::uint32_t kMultiplier = 0xFD43FD;
 constexpr std::uint32_t kIncrement = 0xC39EC3;
-constexpr float kStates = 16777216.0f;  // 2^24
+constexpr float kStateUnit = 1.0f / 16777216.0f;  // 2^-24, exact
 
 }  // namespace
 
@@ -26,8 +25,9 @@ void RandomSource::reseed(double seed) {
 float RandomSource::nextValue() {
     // Unsigned arithmetic wraps modulo 2^32, of which 2^24 is a divisor.
     state_ = (state_ * kMultiplier + kIncrement) & kStateMask;
-    // The state has at most 24 significant bits, so the quotient is exact.
-    return static_cast<float>(state_) / kStates;
+    // The state has at most 24 significant bits, so the product (the quotient
+    // by 2^24) is exact.
+    return static_cast<float>(state_) * kStateUnit;
 }
 
 float clockSeconds(platform::Clock& clock) {
@@ -42,11 +42,12 @@ std::int16_t roundToInt16(double x, std::source_location where) {
     // Exactly the reals that round into -32768 to 32767 (-32768.5 goes to the
     // even -32768, 32767.5 to 32768); NaN fails both comparisons.
     if (!(x >= -32768.5 && x < 32767.5)) raiseRunTimeError(errors::Overflow, where);
-    const double below = std::floor(x);
+    // The integer at or below x, from truncation toward zero.
+    int below = static_cast<int>(x);
+    if (x < below) --below;
     const double fraction = x - below;  // exact in this range
-    double nearest = below;
-    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(below, 2.0) != 0.0)) nearest = below + 1.0;
-    return static_cast<std::int16_t>(nearest);
+    if (fraction > 0.5 || (fraction == 0.5 && (below & 1) != 0)) ++below;
+    return static_cast<std::int16_t>(below);
 }
 
 }  // namespace console

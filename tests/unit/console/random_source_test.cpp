@@ -102,11 +102,14 @@ TEST(RandomSource, RunsThroughEveryStateBeforeItRepeats) {
     random.reseed(49530.25);
     const std::uint32_t first = random.state();
     std::uint32_t steps = 0;
+    std::uint32_t wrongValues = 0;  // values other than the state over 2^24
     do {
-        random.nextValue();
+        const float value = random.nextValue();
+        wrongValues += value != static_cast<float>(random.state()) / kTwoTo24;
         ++steps;
     } while (random.state() != first && steps <= (1u << 24));
     EXPECT_EQ(steps, 1u << 24);
+    EXPECT_EQ(wrongValues, 0u);
 }
 
 TEST(ClockSeconds, HundredthsSinceMidnightAsTheNearestSingle) {
@@ -174,6 +177,26 @@ TEST(RoundToInt16, NearestWithHalvesToEvenAndOverflowOutsideTheRange) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(rounded(c.x), c.expected);
+    }
+}
+
+// Halves and their neighbours, small fractions and whole numbers across the
+// range, rounded as a plain floor-and-compare with halves to the even one.
+TEST(RoundToInt16, AgreesWithFloorAndHalvesToEvenAcrossTheRange) {
+    auto reference = [](double x) {
+        const double below = std::floor(x);
+        const double fraction = x - below;
+        const bool up = fraction > 0.5 || (fraction == 0.5 && std::fmod(below, 2.0) != 0.0);
+        return static_cast<int>(up ? below + 1.0 : below);
+    };
+    for (int whole = -32768; whole <= 32767; ++whole) {
+        for (const double offset : {0.0, 0.25, 0.5, 0.75, -0.25, -0.5}) {
+            for (const double x : {whole + offset, std::nextafter(whole + offset, -1e9),
+                                   std::nextafter(whole + offset, 1e9)}) {
+                if (!(x >= -32768.5 && x < 32767.5)) continue;
+                ASSERT_EQ(console::roundToInt16(x), reference(x)) << "x = " << x;
+            }
+        }
     }
 }
 
