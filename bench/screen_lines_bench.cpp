@@ -9,9 +9,12 @@
 //   screen_lines_bench pty-listing
 //       the listing through the console and the terminal renderer into a
 //       pseudo-terminal that a reader drains; prints the seconds taken.
+//   screen_lines_bench emit FILE
+//       the bytes the listing sends the terminal into FILE (what the
+//       baseline writes into the same terminal).
 //   screen_lines_bench text FILE
 //       the text the listing puts on the screen, one phrase and CR LF per
-//       line, into FILE (what the baseline writes into the same terminal).
+//       line, into FILE (the same lines without colours or scrolls).
 //   screen_lines_bench pty-command COMMAND [ARGUMENT...]
 //       COMMAND writing into such a pseudo-terminal; prints the seconds.
 #include <algorithm>
@@ -144,7 +147,7 @@ int compareInMemory() {
 }
 
 int usage() {
-    std::cerr << "usage: screen_lines_bench [pty-listing | text FILE | pty-command COMMAND [ARGUMENT...]]\n";
+    std::cerr << "usage: screen_lines_bench [pty-listing | emit FILE | text FILE | pty-command COMMAND [ARGUMENT...]]\n";
     return 2;
 }
 
@@ -162,6 +165,13 @@ int main(int argc, char** argv) {
         terminal.drain();
         std::cout << bench::secondsSince(start) << "\n";
         return 0;
+    }
+    if (mode == "emit" && argc == 3) {
+        std::string bytes;
+        listOnTerminal(variables, [&bytes](std::string_view more) { bytes.append(more); });
+        std::ofstream file(argv[2], std::ios::binary);
+        file << bytes;
+        return file ? 0 : 1;
     }
     if (mode == "text" && argc == 3) {
         bench::StoppedClock clock;
