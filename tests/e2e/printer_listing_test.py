@@ -12,7 +12,6 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), 'lib'))
 
-import arrangement_model as model  # noqa: E402
 import device_session as ds  # noqa: E402
 import running  # noqa: E402
 from checks import check, exit_status  # noqa: E402
@@ -81,14 +80,8 @@ def count_zero_or_less_opens_nothing(notice):
 
 
 def overflow_prints_nothing(notice):
-    random = model.RandomSource()
-    random.reseed(ds.SEED)
-    try:
-        model.count(random, 32767)
-        check(False, 'the frozen clock gives no Overflow for 32767')
+    if not check(ds.first_run_overflows(32767), 'the frozen clock gives no Overflow for 32767'):
         return
-    except model.Overflow:
-        pass
     with tempfile.TemporaryDirectory() as work:
         printer = os.path.join(work, 'lpt1')
         session = ds.DeviceSession(notice, 'printer', 32767, PHRASES)

@@ -12,7 +12,6 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), 'lib'))
 
-import arrangement_model as model  # noqa: E402
 import device_session as ds  # noqa: E402
 import running  # noqa: E402
 from checks import check, exit_status  # noqa: E402
@@ -68,14 +67,8 @@ def separator_alone(notice):
 
 
 def overflow(notice):
-    random = model.RandomSource()
-    random.reseed(ds.SEED)
-    try:
-        model.count(random, 32767)
-        check(False, 'the frozen clock gives no Overflow for 32767; pick another clock')
+    if not check(ds.first_run_overflows(32767), 'the frozen clock gives no Overflow for 32767; pick another clock'):
         return
-    except model.Overflow:
-        pass
     with tempfile.TemporaryDirectory() as drive:
         with open(os.path.join(drive, 'results.txt'), 'wb') as f:
             f.write(b'earlier\r\n')

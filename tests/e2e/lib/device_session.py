@@ -22,6 +22,17 @@ NOBODY = ['setpriv', '--reuid=65534', '--regid=65534', '--clear-groups']
 METHOD = {'printer': '3', 'file': '4'}
 
 
+def first_run_overflows(minimum):
+    """Whether the first run at the frozen clock draws a count past 32767."""
+    random = model.RandomSource()
+    random.reseed(SEED)
+    try:
+        model.count(random, minimum)
+        return False
+    except model.Overflow:
+        return True
+
+
 def printer_bytes(phrase):
     """A phrase as the printer gets it: broken after every 80 printable bytes, then CR LF."""
     out = bytearray()

@@ -2,8 +2,10 @@
 texts: CR LF line ends, and a line end before a text that does not fit in
 what is left of 80 columns."""
 
+from fit_rule import FitRule
 
-class RedirectedOutput:
+
+class RedirectedOutput(FitRule):
     def __init__(self, width=80):
         self.width = width
         self.column = 1
@@ -15,15 +17,6 @@ class RedirectedOutput:
     def line_end(self):
         self._emit(b'\r\n')
         self.column = 1
-
-    def write_text(self, text):
-        if self.column > 1 and len(text) > self.width - self.column + 1:
-            self.line_end()
-        self.write_without_fit(text)
-
-    def write_line(self, text):
-        self.write_text(text)
-        self.line_end()
 
     def write_without_fit(self, text):
         self._emit(text)

@@ -13,10 +13,12 @@ keeps the line's first cell as the editor does.
 
 import copy
 
+from fit_rule import FitRule
+
 BLANK = " "
 
 
-class ScreenModel:
+class ScreenModel(FitRule):
     def __init__(self, width, height):
         self.width = width
         self.height = height
@@ -61,15 +63,6 @@ class ScreenModel:
     def write_without_fit(self, text):
         for character in text:
             self._put(character)
-
-    def write_text(self, text):
-        if self.column > 1 and len(text) > self.width - self.column + 1:
-            self.line_end()
-        self.write_without_fit(text)
-
-    def write_line(self, text):
-        self.write_text(text)
-        self.line_end()
 
     # The line editor: the line starts where the cursor stands after the
     # prompt (column 1 of the next row when the prompt ended in the last
