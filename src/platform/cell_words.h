@@ -49,6 +49,34 @@ inline Word fromCharacters(const char* four, std::uint8_t attribute) {
     return (spread << kCharacterShift) | (lanesOf(attribute) << kAttributeShift);
 }
 
+// The characters, or the attributes, of four cells as the low bytes of the lanes.
+inline Word charactersOf(Word word) { return (word >> kCharacterShift) & kLowBytes; }
+inline Word attributesOf(Word word) { return (word >> kAttributeShift) & kLowBytes; }
+
+// The top bit of each lane; lanes holding a byte have room above it, so that
+// adding to every lane never carries into the next.
+constexpr Word kLaneTops = 0x8000800080008000ULL;
+
+// Whether the low byte of every lane (the rest zero) lies in from..to.
+constexpr bool allWithin(Word bytes, std::uint8_t from, std::uint8_t to) {
+    const Word atLeastFrom = bytes + (0x8000 - from) * kLaneOnes;
+    const Word aboveTo = bytes + (0x8000 - to - 1) * kLaneOnes;
+    return (atLeastFrom & ~aboveTo & kLaneTops) == kLaneTops;
+}
+
+// Whether no lane is zero, for a word of low bytes.
+constexpr bool noneZero(Word bytes) { return ((bytes + 0x7FFF * kLaneOnes) & kLaneTops) == kLaneTops; }
+
+// The characters of four cells as four bytes in the order of the cells, as
+// fromCharacters takes them.
+inline void storeCharacters(char* four, Word word) {
+    Word packed = charactersOf(word);
+    packed = (packed | (packed >> 8)) & 0x0000FFFF0000FFFFULL;
+    packed = (packed | (packed >> 16)) & 0x00000000FFFFFFFFULL;
+    const auto bytes = static_cast<std::uint32_t>(packed);
+    std::memcpy(four, &bytes, sizeof bytes);
+}
+
 // Fills count cells with one cell, eight at a time.
 inline void fill(Cell* cells, std::size_t count, Cell cell) {
     const Word four = repeated(cell);

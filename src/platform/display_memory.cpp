@@ -13,7 +13,8 @@ DisplayMemory::DisplayMemory(int width, int height)
       height_(height),
       cells_(static_cast<std::size_t>(width * height)),
       rowStart_(static_cast<std::size_t>(height)),
-      changed_(static_cast<std::size_t>(height), 1) {
+      changed_(static_cast<std::size_t>(height), kWholeRowChanged),
+      changedColumns_(static_cast<std::size_t>(height)) {
     for (std::size_t row = 0; row < rowStart_.size(); ++row) rowStart_[row] = row * static_cast<std::size_t>(width);
 }
 
@@ -41,7 +42,7 @@ void DisplayMemory::putCharacters(int row, int column, std::string_view characte
             target[done] = cell;
         }
     }
-    if (changed) changed_[static_cast<std::size_t>(row - 1)] = 1;
+    if (changed) noteChange(row, column, column - 1 + static_cast<int>(count));
 }
 
 void DisplayMemory::fillRow(int row, int fromColumn, int toColumn, Cell cell) {
@@ -53,22 +54,24 @@ void DisplayMemory::fillRow(int row, int fromColumn, int toColumn, Cell cell) {
     while (same < count && target[same] == cell) ++same;
     if (same == count) return;
     cell_words::fill(target + same, count - same, cell);
-    changed_[static_cast<std::size_t>(row - 1)] = 1;
+    noteChange(row, fromColumn + static_cast<int>(same), toColumn);
 }
 
 void DisplayMemory::scrollUp(int top, int bottom, std::uint8_t attribute) {
     assert(top >= 1 && bottom <= height_ && top <= bottom);
-    if (observer_ != nullptr) observer_->beforeScroll(*this, top, bottom);
+    const Cell blank{' ', attribute};
+    const bool blankShown = observer_ != nullptr && observer_->beforeScroll(*this, top, bottom, blank);
     // The top row's cells become the new blank bottom row.
     std::size_t* const starts = rowStart_.data() + (top - 1);
     const std::size_t topStart = starts[0];
     std::memmove(starts, starts + 1, static_cast<std::size_t>(bottom - top) * sizeof *starts);
     starts[bottom - top] = topStart;
-    cell_words::fill(rowCellsToChange(bottom), static_cast<std::size_t>(width_), Cell{' ', attribute});
+    cell_words::fill(rowCellsToChange(bottom), static_cast<std::size_t>(width_), blank);
     // An observer has scrolled its own copy of the rows, which were up to date.
     unsigned char* const flags = changed_.data();
-    std::memset(flags + (top - 1), observer_ == nullptr ? 1 : 0, static_cast<std::size_t>(bottom - top));
-    flags[bottom - 1] = 1;
+    std::memset(flags + (top - 1), observer_ == nullptr ? kWholeRowChanged : kUnchanged,
+                static_cast<std::size_t>(bottom - top));
+    flags[bottom - 1] = blankShown ? kUnchanged : kWholeRowChanged;
 }
 
 std::string DisplayMemory::rowText(int row) const {
@@ -98,8 +101,8 @@ int DisplayMemory::firstChangedRow(int from, int to) const {
     return 0;
 }
 
-void DisplayMemory::clearChanged() { std::fill(changed_.begin(), changed_.end(), 0); }
+void DisplayMemory::clearChanged() { std::fill(changed_.begin(), changed_.end(), kUnchanged); }
 
-void DisplayMemory::markAllChanged() { std::fill(changed_.begin(), changed_.end(), 1); }
+void DisplayMemory::markAllChanged() { std::fill(changed_.begin(), changed_.end(), kWholeRowChanged); }
 
 }  // namespace platform

@@ -198,7 +198,7 @@ void TerminalRenderer::present() {
 
 void TerminalRenderer::bell() { out_ += '\a'; }
 
-void TerminalRenderer::beforeScroll(const DisplayMemory&, int top, int bottom) {
+bool TerminalRenderer::beforeScroll(const DisplayMemory&, int top, int bottom, Cell blank) {
     if (wholeScreenWanted_) drawWholeScreen();
     syncRows(top, bottom);
     beginDrawing();
@@ -226,10 +226,16 @@ void TerminalRenderer::beforeScroll(const DisplayMemory&, int top, int bottom) {
     rows[bottom - top] = topRow;
     // The new line is blank in the background in force, or, on a terminal
     // without back colour erase, in its default colour, which may not be black.
-    ShadowRow& blank = shadowRow(bottom);
-    cell_words::fill(blank.cells.data(), blank.cells.size(), Cell{' ', static_cast<std::uint8_t>(attribute_)});
-    blank.known = capabilities_.backColorErase;
+    // When it looks like the display memory's new blank row, the shadow takes
+    // that row's cells, and the row need not be compared again.
+    const bool blankShown = capabilities_.backColorErase && inColoursInForce(blank);
+    ShadowRow& newRow = shadowRow(bottom);
+    cell_words::fill(newRow.cells.data(), newRow.cells.size(),
+                     blankShown ? blank : Cell{' ', static_cast<std::uint8_t>(attribute_)});
+    newRow.known = capabilities_.backColorErase;
+    newRow.blank = true;
     flushIfLarge();
+    return blankShown;
 }
 
 void TerminalRenderer::redrawAll() {
@@ -267,6 +273,7 @@ void TerminalRenderer::drawWholeScreen() {
     for (ShadowRow& shown : shadowRows_) {
         cell_words::fill(shown.cells.data(), shown.cells.size(), Cell{' ', kWhiteOnBlack});
         shown.known = capabilities_.backColorErase;
+        shown.blank = true;
     }
     // Every row is compared with the erased screen at its next sync.
     memory_.markAllChanged();
@@ -274,7 +281,10 @@ void TerminalRenderer::drawWholeScreen() {
 
 // Brings the changed rows of top..bottom up to date. A row whose look is not
 // known is always among them: the whole screen drawn again marks every row
-// changed, and the row a scroll blanks is marked changed by the display memory.
+// changed, and so does the display memory for the row a scroll blanks, unless
+// the shadow holds that row's blank cells already. Every other row's shadow
+// holds the cells of the display memory as they were when its changes were
+// last cleared.
 void TerminalRenderer::syncRows(int top, int bottom) {
     for (int row = memory_.firstChangedRow(top, bottom); row != 0; row = memory_.firstChangedRow(row + 1, bottom))
         syncRow(row);
@@ -286,14 +296,26 @@ void TerminalRenderer::syncRow(int row) {
     ShadowRow& shown = shadowRow(row);
     Cell* shadow = shown.cells.data();
     const bool known = shown.known;
-    // The span of cells that differ from what was sent (all of an unknown row).
+    // The span of cells that differ from what was sent (all of an unknown row),
+    // found among the columns that may have changed.
     int first = 1;
     int last = w;
     if (known) {
-        const int sameStart = sameFromStart(cells, shadow, w);
-        if (sameStart == w) return;
-        first = sameStart + 1;
-        last = w - sameFromEnd(cells, shadow, w);
+        const DisplayMemory::ChangedColumns changed = memory_.changedColumns(row);
+        if (changed.from > changed.to) return;
+        if (shown.blank && sendTextOverBlank(row, cells, changed.from, changed.to)) {
+            std::memcpy(static_cast<void*>(shadow + (changed.from - 1)), cells + (changed.from - 1),
+                        static_cast<std::size_t>(changed.to - changed.from + 1) * sizeof(Cell));
+            shown.blank = false;
+            flushIfLarge();
+            return;
+        }
+        const int count = changed.to - changed.from + 1;
+        const Cell* const from = cells + (changed.from - 1);
+        const int sameStart = sameFromStart(from, shadow + (changed.from - 1), count);
+        if (sameStart == count) return;
+        first = changed.from + sameStart;
+        last = changed.to - sameFromEnd(from, shadow + (changed.from - 1), count);
     }
     const int erase = eraseColumn(cells, first, last);
     const int drawnTo = erase > 0 ? erase - 1 : last;
@@ -321,7 +343,45 @@ void TerminalRenderer::syncRow(int row) {
     std::memcpy(static_cast<void*>(shadow + (first - 1)), cells + (first - 1),
                 static_cast<std::size_t>(last - first + 1) * sizeof(Cell));
     shown.known = true;
+    shown.blank = false;
     flushIfLarge();
+}
+
+// The usual way a line of text reaches the terminal: printable ASCII
+// characters in one set of colours written over a blank row. Such a run goes
+// out as it is, as the comparison with the shadow would send it, without
+// making that comparison. False, with nothing sent, for any other cells.
+bool TerminalRenderer::sendTextOverBlank(int row, const Cell* cells, int from, int to) {
+    const Cell* const text = cells + (from - 1);
+    const int count = to - from + 1;
+    const std::uint8_t attribute = text[0].attribute;
+    if (attribute > 0x7F) return false;  // blinking
+    const Word attributeLanes = cell_words::lanesOf(attribute);
+    int at = 0;
+    for (; at + 4 <= count; at += 4) {
+        const Word four = cell_words::load(text + at);
+        if (cell_words::attributesOf(four) != attributeLanes ||
+            !cell_words::allWithin(cell_words::charactersOf(four), ' ' + 1, 0x7E))
+            return false;
+    }
+    for (; at < count; ++at)
+        if (text[at].attribute != attribute || !isPlainAscii(text[at].character)) return false;
+
+    beginDrawing();
+    if (cursorRow_ != row || cursorColumn_ != from) {
+        if (cursorRow_ == row && cursorColumn_ < from && gapRewritable(cells, from)) {
+            while (cursorColumn_ < from) putCell(cells[cursorColumn_ - 1]);
+        } else {
+            moveTo(row, from);
+        }
+    }
+    setAttribute(attribute);
+    char* const next = out_.room(static_cast<std::size_t>(count));
+    for (at = 0; at + 4 <= count; at += 4) cell_words::storeCharacters(next + at, cell_words::load(text + at));
+    for (; at < count; ++at) next[at] = static_cast<char>(text[at].character);
+    out_.advance(static_cast<std::size_t>(count));
+    cursorColumn_ = to + 1;
+    return true;
 }
 
 // Whether the cells between the cursor and a column on its row can be sent
@@ -499,6 +559,7 @@ void TerminalRenderer::putCell(Cell cell) {
 template <bool WithShadow>
 int TerminalRenderer::putRun(const Cell* cells, const Cell* shadow, int column, int last) {
     const int attribute = attribute_;
+    const Word attributeLanes = cell_words::lanesOf(static_cast<std::uint8_t>(attribute));
     const std::array<char, 4>* const glyphBytes = glyphBytes_.data();
     const std::uint8_t* const glyphSizes = glyphSizes_.data();
     // Each glyph is copied as 4 bytes and takes its own size of them.
@@ -513,12 +574,27 @@ int TerminalRenderer::putRun(const Cell* cells, const Cell* shadow, int column, 
             next += glyphSizes[character];
         }
         // The usual cells: printable ASCII characters, their own glyphs, in
-        // exactly the colours in force, other than the ones shown.
+        // exactly the colours in force, other than the ones shown; four at a
+        // time while there are four.
         auto usual = [&](int at) {
             const Cell cell = cells[at];
             return cell.attribute == attribute && isPlainAscii(cell.character) &&
                    (!WithShadow || cell.character != shadow[at].character);
         };
+        auto usualFour = [&](int at) {
+            const Word four = cell_words::load(cells + at);
+            const Word characters = cell_words::charactersOf(four);
+            bool usual = cell_words::attributesOf(four) == attributeLanes &&
+                         cell_words::allWithin(characters, ' ' + 1, 0x7E);
+            if constexpr (WithShadow)
+                usual = usual && cell_words::noneZero(characters ^ cell_words::charactersOf(cell_words::load(shadow + at)));
+            return usual;
+        };
+        while (index + 4 <= last && usualFour(index)) {
+            cell_words::storeCharacters(next, cell_words::load(cells + index));
+            next += 4;
+            index += 4;
+        }
         while (index + 1 < last && usual(index) && usual(index + 1)) {
             next[0] = static_cast<char>(cells[index].character);
             next[1] = static_cast<char>(cells[index + 1].character);

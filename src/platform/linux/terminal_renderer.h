@@ -44,7 +44,7 @@ public:
     // Sends BEL, in order with the screen's output.
     void bell() override;
     // Brings rows top..bottom up to date and lets the terminal scroll them.
-    void beforeScroll(const DisplayMemory& memory, int top, int bottom) override;
+    bool beforeScroll(const DisplayMemory& memory, int top, int bottom, Cell blank) override;
 
     // Forgets everything about the terminal: the next present draws the whole
     // screen again (after a resize or when the program is continued).
@@ -98,12 +98,14 @@ private:
     struct ShadowRow {
         std::vector<Cell> cells;
         bool known = false;
+        bool blank = false;  // every cell a blank, as the terminal blanked the row
     };
     ShadowRow& shadowRow(int row) { return *shadow_[static_cast<std::size_t>(row - 1)]; }
 
     void drawWholeScreen();
     void syncRows(int top, int bottom);
     void syncRow(int row);
+    bool sendTextOverBlank(int row, const Cell* cells, int from, int to);
     bool gapRewritable(const Cell* cells, int toColumn) const;
     bool inColoursInForce(Cell cell) const;
     int eraseColumn(const Cell* cells, int first, int last) const;

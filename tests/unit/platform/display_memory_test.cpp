@@ -17,38 +17,58 @@ using platform::DisplayMemory;
 // An observer that only notes the scrolls it is told about.
 class ScrollNotes final : public platform::DisplayObserver {
 public:
-    void beforeScroll(const DisplayMemory& memory, int top, int bottom) override {
+    bool beforeScroll(const DisplayMemory& memory, int top, int bottom, platform::Cell blank) override {
         rowTwoBefore = memory.rowText(2);
         this->top = top;
         this->bottom = bottom;
+        this->blank = blank;
+        return blankShown;
     }
+    bool blankShown = false;  // what the observer answers
     std::string rowTwoBefore;
     int top = 0, bottom = 0;
+    platform::Cell blank{};
 };
 
-TEST(DisplayMemoryScroll, AnObserverIsToldFirstAndOnlyTheNewRowIsChangedAfter) {
+// The changed columns of a row as "from-to", or "none".
+std::string changedColumnsOf(const DisplayMemory& memory, int row) {
+    const DisplayMemory::ChangedColumns columns = memory.changedColumns(row);
+    if (columns.from > columns.to) return "none";
+    return std::to_string(columns.from) + "-" + std::to_string(columns.to);
+}
+
+TEST(DisplayMemoryScroll, AnObserverIsToldFirstAndAtMostTheNewRowIsChangedAfter) {
     struct {
         int line;
         bool observed;
-    } cases[] = {{__LINE__, true}, {__LINE__, false}};
+        bool blankShown;  // the observer's answer: its copy holds the new blank row already
+    } cases[] = {{__LINE__, true, false}, {__LINE__, true, true}, {__LINE__, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         DisplayMemory memory(40, 8);
         ScrollNotes notes;
+        notes.blankShown = c.blankShown;
         if (c.observed) memory.setObserver(&notes);
         memory.setCell(2, 1, platform::Cell{'b', 7});
         memory.setCell(3, 1, platform::Cell{'c', 7});
         memory.clearChanged();
+        memory.setCell(7, 5, platform::Cell{'g', 7});
         memory.scrollUp(1, 7, 0x0E);
         EXPECT_EQ(memory.cell(1, 1).character, 'b');
+        EXPECT_EQ(memory.cell(6, 5).character, 'g');
         EXPECT_EQ(memory.cell(7, 40), (platform::Cell{' ', 0x0E}));
-        for (int row = 1; row <= 6; ++row) EXPECT_EQ(memory.rowChanged(row), !c.observed) << row;
-        EXPECT_TRUE(memory.rowChanged(7));
+        for (int row = 1; row <= 6; ++row) {
+            EXPECT_EQ(memory.rowChanged(row), !c.observed) << row;
+            EXPECT_EQ(changedColumnsOf(memory, row), c.observed ? "none" : "1-40") << row;
+        }
+        EXPECT_EQ(memory.rowChanged(7), !c.blankShown);
+        EXPECT_EQ(changedColumnsOf(memory, 7), c.blankShown ? "none" : "1-40");
         EXPECT_FALSE(memory.rowChanged(8));  // the last row never scrolls
         if (c.observed) {
             EXPECT_EQ(notes.rowTwoBefore.substr(0, 1), "b");
             EXPECT_EQ(notes.top, 1);
             EXPECT_EQ(notes.bottom, 7);
+            EXPECT_EQ(notes.blank, (platform::Cell{' ', 0x0E}));
         }
     }
 }
@@ -126,41 +146,48 @@ TEST(DisplayMemoryRows, ARowCountsAsChangedOnlyWhenACellChanges) {
     struct {
         int line;
         std::function<void(DisplayMemory&)> store;
-        bool changed;
+        std::string changedColumns;  // "none" when the row is not changed
     } cases[] = {
-        {__LINE__, [](DisplayMemory& m) { m.putCharacters(2, 1, "abcdefghij", 7); }, false},
-        {__LINE__, [](DisplayMemory& m) { m.putCharacters(2, 3, "cde", 7); }, false},
-        {__LINE__, [](DisplayMemory& m) { m.putCharacters(2, 1, "Xbcdefghij", 7); }, true},
+        {__LINE__, [](DisplayMemory& m) { m.putCharacters(2, 1, "abcdefghij", 7); }, "none"},
+        {__LINE__, [](DisplayMemory& m) { m.putCharacters(2, 3, "cde", 7); }, "none"},
+        {__LINE__, [](DisplayMemory& m) { m.putCharacters(2, 1, "Xbcdefghij", 7); }, "1-10"},
         {__LINE__, [](DisplayMemory& m) { m.putCharacters(2, 1, "abcdefghiX", 7); },
-         true},  // the last, overlapping four
-        {__LINE__, [](DisplayMemory& m) { m.putCharacters(2, 5, "eFg", 7); }, true},
-        {__LINE__, [](DisplayMemory& m) { m.putCharacters(2, 1, "abcdefghij", 15); }, true},
-        {__LINE__, [](DisplayMemory& m) { m.putCharacters(2, 11, "", 15); }, false},
+         "1-10"},  // the last, overlapping four
+        {__LINE__, [](DisplayMemory& m) { m.putCharacters(2, 5, "eFg", 7); }, "5-7"},
+        {__LINE__, [](DisplayMemory& m) { m.putCharacters(2, 1, "abcdefghij", 15); }, "1-10"},
+        {__LINE__, [](DisplayMemory& m) { m.putCharacters(2, 11, "", 15); }, "none"},
         {__LINE__,
          [](DisplayMemory& m) {
              m.fillRow(2, 11, 40, platform::Cell{' ', 7});
          },
-         false},
+         "none"},
         {__LINE__,
          [](DisplayMemory& m) {
              m.fillRow(2, 11, 40, platform::Cell{' ', 8});
          },
-         true},
+         "11-40"},
         {__LINE__,
          [](DisplayMemory& m) {
              m.fillRow(2, 10, 40, platform::Cell{' ', 7});
          },
-         true},  // over the j
+         "10-40"},  // over the j
         {__LINE__,
          [](DisplayMemory& m) {
              m.setCell(2, 10, platform::Cell{'j', 7});
          },
-         false},
+         "none"},
         {__LINE__,
          [](DisplayMemory& m) {
              m.setCell(2, 10, platform::Cell{'j', 6});
          },
-         true},
+         "10-10"},
+        {__LINE__,
+         [](DisplayMemory& m) {
+             m.setCell(2, 30, platform::Cell{'x', 7});
+             m.putCharacters(2, 4, "D", 7);
+             m.setCell(2, 20, platform::Cell{'y', 7});
+         },
+         "4-30"},  // the columns of every store, together
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -169,13 +196,29 @@ TEST(DisplayMemoryRows, ARowCountsAsChangedOnlyWhenACellChanges) {
         memory.putCharacters(2, 1, "abcdefghij", 7);
         memory.clearChanged();
         c.store(memory);
-        EXPECT_EQ(memory.rowChanged(2), c.changed);
+        EXPECT_EQ(memory.rowChanged(2), c.changedColumns != "none");
+        EXPECT_EQ(changedColumnsOf(memory, 2), c.changedColumns);
         for (int row = 1; row <= 8; ++row) {
             if (row != 2) {
                 EXPECT_FALSE(memory.rowChanged(row)) << row;
+                EXPECT_EQ(changedColumnsOf(memory, row), "none") << row;
             }
         }
     }
+}
+
+TEST(DisplayMemoryRows, AWholeRowChangedStaysWholeUntilChangesAreCleared) {
+    DisplayMemory memory(40, 8);
+    EXPECT_EQ(changedColumnsOf(memory, 3), "1-40");  // nothing shown yet
+    memory.setCell(3, 7, platform::Cell{'x', 7});
+    EXPECT_EQ(changedColumnsOf(memory, 3), "1-40");
+    memory.clearChanged();
+    EXPECT_EQ(changedColumnsOf(memory, 3), "none");
+    memory.setCell(3, 7, platform::Cell{'y', 7});
+    EXPECT_EQ(changedColumnsOf(memory, 3), "7-7");
+    memory.markAllChanged();
+    EXPECT_EQ(changedColumnsOf(memory, 3), "1-40");
+    EXPECT_EQ(changedColumnsOf(memory, 8), "1-40");
 }
 
 TEST(DisplayMemoryRows, FirstChangedRowOfARange) {

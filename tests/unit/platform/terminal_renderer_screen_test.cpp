@@ -284,8 +284,14 @@ std::optional<std::string> differenceOf(const TerminalModel& model, const platfo
     return std::nullopt;
 }
 
+// Words with blanks, other code page 437 bytes and the NUL that shows as a blank.
+const std::string kMixedAlphabet = std::string("ab  cd-.x ") + '\0' + "\x01\xb0\xdb\xe9\x7f\xff";
+// Printable ASCII alone, as most lines of text are.
+const std::string kTextAlphabet = "abcdefxyz.-!~";
+
 // Random runs of the console's operations, checked at every present.
-void runAndCompare(unsigned seed, int width, int height, TerminalCapabilities capabilities) {
+void runAndCompare(unsigned seed, int width, int height, TerminalCapabilities capabilities,
+                   const std::string& alphabet) {
     std::mt19937 random(seed);
     auto pick = [&random](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
     testing_support::MemoryPlatform machine(width, height);
@@ -293,8 +299,6 @@ void runAndCompare(unsigned seed, int width, int height, TerminalCapabilities ca
     TerminalRenderer renderer(machine.display, capabilities, [&model](std::string_view bytes) { model.take(bytes); });
     machine.display.setObserver(&renderer);
     console::Console console(machine.platform);
-    // Words with blanks, other code page 437 bytes and the NUL that shows as a blank.
-    const std::string alphabet = std::string("ab  cd-.x ") + '\0' + "\x01\xb0\xdb\xe9\x7f\xff";
     for (int step = 0; step < 600; ++step) {
         switch (pick(12)) {
             case 0:
@@ -365,10 +369,13 @@ TEST(TerminalRendererScreen, AfterEveryPresentTheTerminalShowsTheDisplayMemory) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        for (unsigned seed = 1; seed <= 12; ++seed) {
-            SCOPED_TRACE(seed);
-            runAndCompare(seed, c.width, c.height, c.capabilities);
-            if (::testing::Test::HasFatalFailure()) return;
+        for (const std::string* alphabet : {&kMixedAlphabet, &kTextAlphabet}) {
+            for (unsigned seed = 1; seed <= 12; ++seed) {
+                SCOPED_TRACE(seed);
+                SCOPED_TRACE(alphabet == &kTextAlphabet ? "text" : "mixed");
+                runAndCompare(seed, c.width, c.height, c.capabilities, *alphabet);
+                if (::testing::Test::HasFatalFailure()) return;
+            }
         }
     }
 }
