@@ -77,11 +77,15 @@ inline void storeCharacters(char* four, Word word) {
     std::memcpy(four, &bytes, sizeof bytes);
 }
 
-// Fills count cells with one cell, eight at a time.
+// Fills count cells with one cell, sixteen at a time (two stores of eight).
 inline void fill(Cell* cells, std::size_t count, Cell cell) {
     const Word four = repeated(cell);
     const Word eight[2] = {four, four};
     std::size_t done = 0;
+    for (; done + 16 <= count; done += 16) {
+        std::memcpy(static_cast<void*>(cells + done), eight, sizeof eight);
+        std::memcpy(static_cast<void*>(cells + done + 8), eight, sizeof eight);
+    }
     for (; done + 8 <= count; done += 8) std::memcpy(static_cast<void*>(cells + done), eight, sizeof eight);
     for (; done < count; ++done) cells[done] = cell;
 }

@@ -230,10 +230,12 @@ bool TerminalRenderer::beforeScroll(const DisplayMemory&, int top, int bottom, C
     // that row's cells, and the row need not be compared again.
     const bool blankShown = capabilities_.backColorErase && inColoursInForce(blank);
     ShadowRow& newRow = shadowRow(bottom);
-    cell_words::fill(newRow.cells.data(), newRow.cells.size(),
-                     blankShown ? blank : Cell{' ', static_cast<std::uint8_t>(attribute_)});
     newRow.known = capabilities_.backColorErase;
     newRow.blank = true;
+    newRow.blankPending = true;
+    newRow.pendingBlank = blankShown ? blank : Cell{' ', static_cast<std::uint8_t>(attribute_)};
+    newRow.storedFrom = 1;
+    newRow.storedTo = 0;
     flushIfLarge();
     return blankShown;
 }
@@ -274,6 +276,7 @@ void TerminalRenderer::drawWholeScreen() {
         cell_words::fill(shown.cells.data(), shown.cells.size(), Cell{' ', kWhiteOnBlack});
         shown.known = capabilities_.backColorErase;
         shown.blank = true;
+        shown.blankPending = false;
     }
     // Every row is compared with the erased screen at its next sync.
     memory_.markAllChanged();
@@ -286,7 +289,8 @@ void TerminalRenderer::drawWholeScreen() {
 // holds the cells of the display memory as they were when its changes were
 // last cleared.
 void TerminalRenderer::syncRows(int top, int bottom) {
-    for (int row = memory_.firstChangedRow(top, bottom); row != 0; row = memory_.firstChangedRow(row + 1, bottom))
+    for (int row = memory_.firstChangedRow(top, bottom); row != 0;
+         row = row < bottom ? memory_.firstChangedRow(row + 1, bottom) : 0)
         syncRow(row);
 }
 
@@ -303,19 +307,22 @@ void TerminalRenderer::syncRow(int row) {
     if (known) {
         const DisplayMemory::ChangedColumns changed = memory_.changedColumns(row);
         if (changed.from > changed.to) return;
-        if (shown.blank && sendTextOverBlank(row, cells, changed.from, changed.to)) {
-            std::memcpy(static_cast<void*>(shadow + (changed.from - 1)), cells + (changed.from - 1),
-                        static_cast<std::size_t>(changed.to - changed.from + 1) * sizeof(Cell));
+        if (shown.blank && sendTextOverBlank(row, cells, shadow, changed.from, changed.to)) {
             shown.blank = false;
+            shown.storedFrom = changed.from;
+            shown.storedTo = changed.to;
             flushIfLarge();
             return;
         }
+        if (shown.blankPending) storePendingBlank(shown);
         const int count = changed.to - changed.from + 1;
         const Cell* const from = cells + (changed.from - 1);
         const int sameStart = sameFromStart(from, shadow + (changed.from - 1), count);
         if (sameStart == count) return;
         first = changed.from + sameStart;
         last = changed.to - sameFromEnd(from, shadow + (changed.from - 1), count);
+    } else {
+        shown.blankPending = false;  // every cell is sent and stored
     }
     const int erase = eraseColumn(cells, first, last);
     const int drawnTo = erase > 0 ? erase - 1 : last;
@@ -347,11 +354,25 @@ void TerminalRenderer::syncRow(int row) {
     flushIfLarge();
 }
 
+// Stores the blank a scroll left in the columns of a shadow row that do not hold it yet.
+void TerminalRenderer::storePendingBlank(ShadowRow& row) {
+    Cell* const cells = row.cells.data();
+    const auto width = static_cast<int>(row.cells.size());
+    if (row.storedFrom > row.storedTo) {
+        cell_words::fill(cells, row.cells.size(), row.pendingBlank);
+    } else {
+        cell_words::fill(cells, static_cast<std::size_t>(row.storedFrom - 1), row.pendingBlank);
+        cell_words::fill(cells + row.storedTo, static_cast<std::size_t>(width - row.storedTo), row.pendingBlank);
+    }
+    row.blankPending = false;
+}
+
 // The usual way a line of text reaches the terminal: printable ASCII
 // characters in one set of colours written over a blank row. Such a run goes
 // out as it is, as the comparison with the shadow would send it, without
-// making that comparison. False, with nothing sent, for any other cells.
-bool TerminalRenderer::sendTextOverBlank(int row, const Cell* cells, int from, int to) {
+// making that comparison, and into the shadow. False, with nothing sent or
+// stored, for any other cells.
+bool TerminalRenderer::sendTextOverBlank(int row, const Cell* cells, Cell* shadow, int from, int to) {
     const Cell* const text = cells + (from - 1);
     const int count = to - from + 1;
     const std::uint8_t attribute = text[0].attribute;
@@ -377,8 +398,16 @@ bool TerminalRenderer::sendTextOverBlank(int row, const Cell* cells, int from, i
     }
     setAttribute(attribute);
     char* const next = out_.room(static_cast<std::size_t>(count));
-    for (at = 0; at + 4 <= count; at += 4) cell_words::storeCharacters(next + at, cell_words::load(text + at));
-    for (; at < count; ++at) next[at] = static_cast<char>(text[at].character);
+    Cell* const shown = shadow + (from - 1);
+    for (at = 0; at + 4 <= count; at += 4) {
+        const Word four = cell_words::load(text + at);
+        cell_words::storeCharacters(next + at, four);
+        cell_words::store(shown + at, four);
+    }
+    for (; at < count; ++at) {
+        next[at] = static_cast<char>(text[at].character);
+        shown[at] = text[at];
+    }
     out_.advance(static_cast<std::size_t>(count));
     cursorColumn_ = to + 1;
     return true;

@@ -99,13 +99,21 @@ private:
         std::vector<Cell> cells;
         bool known = false;
         bool blank = false;  // every cell a blank, as the terminal blanked the row
+        // The blank a scroll left in the row, stored in the cells only when
+        // they are compared: until then only columns storedFrom..storedTo hold
+        // what they show, and every other column holds that blank.
+        bool blankPending = false;
+        Cell pendingBlank{};
+        int storedFrom = 1;
+        int storedTo = 0;
     };
     ShadowRow& shadowRow(int row) { return *shadow_[static_cast<std::size_t>(row - 1)]; }
 
     void drawWholeScreen();
     void syncRows(int top, int bottom);
     void syncRow(int row);
-    bool sendTextOverBlank(int row, const Cell* cells, int from, int to);
+    void storePendingBlank(ShadowRow& row);
+    bool sendTextOverBlank(int row, const Cell* cells, Cell* shadow, int from, int to);
     bool gapRewritable(const Cell* cells, int toColumn) const;
     bool inColoursInForce(Cell cell) const;
     int eraseColumn(const Cell* cells, int first, int last) const;
