@@ -15,7 +15,7 @@ DisplayMemory::DisplayMemory(int width, int height)
       rowStart_(static_cast<std::size_t>(height)),
       changed_(static_cast<std::size_t>(height), kWholeRowChanged),
       changedColumns_(static_cast<std::size_t>(height)) {
-    for (std::size_t row = 0; row < rowStart_.size(); ++row) rowStart_[row] = row * static_cast<std::size_t>(width);
+    for (std::size_t row = 0; row < rowStart_.size(); ++row) rowStart_[row] = static_cast<std::uint32_t>(row * static_cast<std::size_t>(width));
 }
 
 void DisplayMemory::putCharacters(int row, int column, std::string_view characters, std::uint8_t attribute) {
@@ -62,8 +62,8 @@ void DisplayMemory::scrollUp(int top, int bottom, std::uint8_t attribute) {
     const Cell blank{' ', attribute};
     const bool blankShown = observer_ != nullptr && observer_->beforeScroll(*this, top, bottom, blank);
     // The top row's cells become the new blank bottom row.
-    std::size_t* const starts = rowStart_.data() + (top - 1);
-    const std::size_t topStart = starts[0];
+    std::uint32_t* const starts = rowStart_.data() + (top - 1);
+    const std::uint32_t topStart = starts[0];
     std::memmove(starts, starts + 1, static_cast<std::size_t>(bottom - top) * sizeof *starts);
     starts[bottom - top] = topStart;
     cell_words::fill(rowCellsToChange(bottom), static_cast<std::size_t>(width_), blank);

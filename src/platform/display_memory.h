@@ -126,7 +126,7 @@ private:
     int width_;
     int height_;
     std::vector<Cell> cells_;
-    std::vector<std::size_t> rowStart_;   // where each screen row's cells begin in cells_
+    std::vector<std::uint32_t> rowStart_;  // where each screen row's cells begin in cells_
     std::vector<unsigned char> changed_;          // per screen row
     std::vector<ChangedColumns> changedColumns_;  // per screen row, where its flag says so
     int cursorRow_ = 1;

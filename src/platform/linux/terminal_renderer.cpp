@@ -158,7 +158,7 @@ TerminalRenderer::TerminalRenderer(DisplayMemory& memory, TerminalCapabilities c
       sink_(std::move(sink)),
       shadowRows_(static_cast<std::size_t>(memory.height()),
                   ShadowRow{std::vector<Cell>(static_cast<std::size_t>(memory.width())), false}) {
-    for (ShadowRow& row : shadowRows_) shadow_.push_back(&row);
+    for (std::size_t row = 0; row < shadowRows_.size(); ++row) shadow_.push_back(static_cast<std::uint16_t>(row));
     for (int color = 0; color < 16; ++color) foregroundCodes_[static_cast<std::size_t>(color)] = colorCode(true, color);
     for (int color = 0; color < 8; ++color) backgroundCodes_[static_cast<std::size_t>(color)] = colorCode(false, color);
     for (int color = 0; color < 16; ++color) {
@@ -220,8 +220,8 @@ bool TerminalRenderer::beforeScroll(const DisplayMemory&, int top, int bottom, C
     moveTo(bottom, 1);
     out_ += '\n';
 
-    ShadowRow** const rows = shadow_.data() + (top - 1);
-    ShadowRow* const topRow = rows[0];
+    std::uint16_t* const rows = shadow_.data() + (top - 1);
+    const std::uint16_t topRow = rows[0];
     std::memmove(rows, rows + 1, static_cast<std::size_t>(bottom - top) * sizeof *rows);
     rows[bottom - top] = topRow;
     // The new line is blank in the background in force, or, on a terminal

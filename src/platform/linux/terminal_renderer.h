@@ -107,7 +107,7 @@ private:
         int storedFrom = 1;
         int storedTo = 0;
     };
-    ShadowRow& shadowRow(int row) { return *shadow_[static_cast<std::size_t>(row - 1)]; }
+    ShadowRow& shadowRow(int row) { return shadowRows_[shadow_[static_cast<std::size_t>(row - 1)]]; }
 
     void drawWholeScreen();
     void syncRows(int top, int bottom);
@@ -151,7 +151,9 @@ private:
     Output out_;
 
     std::vector<ShadowRow> shadowRows_;
-    std::vector<ShadowRow*> shadow_;  // the rows top to bottom (a scroll turns them round)
+    // The rows top to bottom, as places in shadowRows_ (a scroll turns them
+    // round); a terminal has at most 65535 rows.
+    std::vector<std::uint16_t> shadow_;
     bool wholeScreenWanted_ = true;
     int cursorRow_ = 0;     // 0 while unknown
     int cursorColumn_ = 0;  // width + 1 after a character in the last column
