@@ -1,6 +1,7 @@
 // A pseudo-terminal of 80 x 25 in raw mode whose other side a reader thread
-// drains, for the benchmarks that write into a terminal; and a command run
-// with its standard output on such a terminal, for the baselines.
+// drains, for the benchmarks that write into a terminal; a command run with
+// its standard output on such a terminal, for the baselines; and the two in
+// turn, round after round, inside one benchmark process.
 #pragma once
 
 #include <pty.h>
@@ -8,10 +9,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <thread>
+#include <vector>
 
 namespace bench {
 
@@ -83,6 +87,32 @@ inline double secondsOfCommandInTerminal(char** command) {
     terminal.drain();
     const double seconds = secondsSince(start);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+}
+
+// The seconds until a drained terminal has taken all that write sends it.
+inline double secondsInTerminal(const std::function<void(int slave)>& write) {
+    DrainedTerminal terminal;
+    const auto start = std::chrono::steady_clock::now();
+    write(terminal.slave());
+    terminal.drain();
+    return secondsSince(start);
+}
+
+// Runs each of the runs in turn (each giving its seconds, negative when it
+// failed), rounds times over, and gives the best seconds of each: -1 for one
+// that failed. Taken in turn inside one process, the runs meet the machine in
+// the same state; a process's first tens of milliseconds of computing can run
+// far slower than the rest, which one short run per process would measure
+// instead of the run.
+inline std::vector<double> bestOfAlternated(int rounds, const std::vector<std::function<double()>>& runs) {
+    std::vector<double> best(runs.size(), 1e9);
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t run = 0; run < runs.size(); ++run) {
+            const double seconds = best[run] < 0 ? -1 : runs[run]();
+            best[run] = seconds < 0 ? -1 : std::min(best[run], seconds);
+        }
+    }
+    return best;
 }
 
 }  // namespace bench

@@ -15,8 +15,11 @@ std::int16_t ArrangementGenerator::drawLineCount(std::source_location where) {
 
 console::TextColor ArrangementGenerator::drawLineColor() {
     const double v = random_.nextValue();
-    // Rounded 5 or more, that is v above 0.45: 55 lines in 100 are bright white.
-    return console::roundToInt16(v * 10.0) >= 5 ? console::colors::BrightWhite : console::colors::White;
+    // Bright white when v × 10 rounds to 5 or more, that is when it is above
+    // 4.5 (4.5 itself goes to the even 4): 55 lines in 100. The comparison is
+    // made directly, without rounding first, so that the choice, which is as
+    // good as random, costs no mispredicted branch.
+    return v * 10.0 > 4.5 ? console::colors::BrightWhite : console::colors::White;
 }
 
 const std::string& ArrangementGenerator::drawPhrase() {

@@ -514,12 +514,13 @@ bool TerminalRenderer::lineFeedMoves(int fromRow) const {
 
 inline void TerminalRenderer::setAttribute(std::uint8_t attribute) {
     const int wanted = attribute & 0x7F;
-    if (attribute_ == wanted) return;
     if (attribute_ >= 0 && backgroundOf(attribute_) == backgroundOf(wanted)) {
-        // The usual change: SGR with the new foreground alone.
+        // The usual change: SGR with the new foreground alone. It is copied
+        // always and taken in only when the foreground differs, without a
+        // branch on that: lines of text change colour at random.
         const ShortSequence& change = foregroundChanges_[static_cast<std::size_t>(foregroundOf(wanted))];
         std::memcpy(out_.room(change.bytes.size()), change.bytes.data(), change.bytes.size());
-        out_.advance(change.size);
+        out_.advance(attribute_ == wanted ? 0 : change.size);
         attribute_ = wanted;
         return;
     }

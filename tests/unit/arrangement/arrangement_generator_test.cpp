@@ -118,6 +118,24 @@ TEST_F(ArrangementGeneratorTest, ColorAndPhraseAtExactValues) {
     }
 }
 
+// The colour is bright white exactly when v x 10 rounds to 5 or more, for
+// every value the source gives: its 2^24 steps visit each value once.
+TEST_F(ArrangementGeneratorTest, TheColourFollowsTheRoundingOfEveryValue) {
+    console::RandomSource same;  // the same steps as the generator's source
+    int bright = 0;
+    for (std::uint32_t step = 0; step < (1u << 24); ++step) {
+        const double v = same.nextValue();
+        const console::TextColor expected =
+            console::roundToInt16(v * 10.0) >= 5 ? console::colors::BrightWhite : console::colors::White;
+        const console::TextColor drawn = generator.drawLineColor();
+        if (drawn != expected) {
+            FAIL() << "value " << v << " (step " << step << ")";
+        }
+        bright += drawn == console::colors::BrightWhite;
+    }
+    EXPECT_EQ(bright, (1 << 24) - 7549748);  // the values from 7549748 / 2^24 on
+}
+
 TEST_F(ArrangementGeneratorTest, AnEmptyPhraseComesBackEmpty) {
     variables.phrases[6].clear();
     steerToValue(random, 0xB33333);  // v × 10 = 6.9999999: phrase 7
