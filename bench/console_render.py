@@ -6,8 +6,11 @@
     written plainly (a colour code at each change, CR LF at each line end).
 (b) Time: 32,768 such lines through the console into a pseudo-terminal that a
     reader drains, against cat writing the renderer's bytes into the same
-    kind of pseudo-terminal. The best of several runs of each, alternated (the
-    machine's other work only ever adds time).
+    kind of pseudo-terminal. The best of many runs of each, taken in turn
+    inside one benchmark process, each after the same untimed rendering into
+    a byte counter (the machine's other work only ever adds time, and a
+    processor that has been waiting computes far slower at first on this kind
+    of machine). For comparison, the best of runs a process each.
 
 usage: bench/console_render.py [build directory, default build | path/to/console_render_bench]
 """
@@ -18,6 +21,7 @@ import sys
 import tempfile
 
 RUNS = 21
+ROUNDS = 61
 
 
 def run(*args):
@@ -48,9 +52,11 @@ def main():
             cat.append(float(run(bench, "pty-command", "cat", stream)[0]))
             alone.append(float(run(bench, "render", "32768")[0]))
         size = os.path.getsize(stream)
-    console_time, cat_time = min(console), min(cat)
-    print("(b) 32,768 lines (%d bytes) into a pseudo-terminal: console %.1f ms, cat %.1f ms: ratio %.2f (target <= 1.5)"
-          % (size, console_time * 1000, cat_time * 1000, console_time / cat_time))
+        console_time, cat_time = (float(n) for n in run(bench, "pty-alternated", str(ROUNDS), "32768", stream))
+    print("(b) 32,768 lines (%d bytes) into a pseudo-terminal (best of %d in turn): console %.1f ms, cat %.1f ms:"
+          " ratio %.2f (target <= 1.5)" % (size, ROUNDS, console_time * 1000, cat_time * 1000, console_time / cat_time))
+    print("    for comparison, a process a run (best of %d): console %.1f ms, cat %.1f ms, ratio %.2f"
+          % (RUNS, min(console) * 1000, min(cat) * 1000, min(console) / min(cat)))
     print("    console and renderer alone, into a byte counter: %.1f ms (best of %d)" % (min(alone) * 1000, RUNS))
     return 0
 

@@ -13,6 +13,10 @@
 //       other side a reader drains; prints the seconds taken.
 //   console_render_bench pty-command COMMAND [ARGUMENT...]
 //       the same pseudo-terminal, with COMMAND writing into it; prints the seconds.
+//   console_render_bench pty-alternated ROUNDS LINES FILE
+//       in turn, ROUNDS times over: pty-console LINES and cat of FILE into such
+//       a terminal, each run after the same untimed render LINES; prints the
+//       best seconds of each.
 //
 // The renderer works as for a UTF-8 terminal with 16 colours and back colour
 // erase (xterm); "bytes" also gives the figure without back colour erase.
@@ -99,7 +103,7 @@ std::size_t plainBytes(int lines) {
 
 int usage() {
     std::cerr << "usage: console_render_bench bytes LINES | render LINES | emit LINES FILE | pty-console LINES |"
-                 " pty-command COMMAND [ARGUMENT...]\n";
+                 " pty-command COMMAND [ARGUMENT...] | pty-alternated ROUNDS LINES FILE\n";
     return 2;
 }
 
@@ -132,15 +136,24 @@ int main(int argc, char** argv) {
                    [&](std::string_view bytes) { file.write(bytes.data(), bytes.size()); });
         return file ? 0 : 1;
     }
+    auto consoleInTerminal = [](const std::vector<std::array<std::string, 2>>& texts) {
+        return bench::secondsInTerminal([&texts](int slave) {
+            writeLines(texts, kXterm, [slave](std::string_view bytes) { platform::linux_host::writeAll(slave, bytes); });
+        });
+    };
     if (mode == "pty-console") {
-        const auto texts = lineTexts(std::atoi(argv[2]));
-        bench::DrainedTerminal terminal;
-        const int slave = terminal.slave();
-        const auto start = std::chrono::steady_clock::now();
-        writeLines(texts, kXterm, [slave](std::string_view bytes) { platform::linux_host::writeAll(slave, bytes); });
-        terminal.drain();
-        std::cout << bench::secondsSince(start) << "\n";
+        std::cout << consoleInTerminal(lineTexts(std::atoi(argv[2]))) << "\n";
         return 0;
+    }
+    if (mode == "pty-alternated" && argc == 5) {
+        const auto texts = lineTexts(std::atoi(argv[3]));
+        std::string cat = "cat";
+        char* command[] = {cat.data(), argv[4], nullptr};
+        const std::vector<double> best = bench::bestOfAlternated(
+            std::atoi(argv[2]), [&texts] { writeLines(texts, kXterm, [](std::string_view) {}); },
+            {[&] { return consoleInTerminal(texts); }, [&command] { return bench::secondsOfCommandInTerminal(command); }});
+        std::cout << best[0] << " " << best[1] << "\n";
+        return best[1] >= 0 ? 0 : 1;
     }
     if (mode == "pty-command") {
         const double seconds = bench::secondsOfCommandInTerminal(argv + 2);

@@ -100,15 +100,18 @@ inline double secondsInTerminal(const std::function<void(int slave)>& write) {
 
 // Runs each of the runs in turn (each giving its seconds, negative when it
 // failed), rounds times over, and gives the best seconds of each: -1 for one
-// that failed. Taken in turn inside one process, the runs meet the machine in
-// the same state; a process's first tens of milliseconds of computing can run
-// far slower than the rest, which one short run per process would measure
-// instead of the run.
-inline std::vector<double> bestOfAlternated(int rounds, const std::vector<std::function<double()>>& runs) {
+// that failed. Before every run, listing or baseline alike, warmUp does the
+// same untimed work: on this kind of machine a processor that has been
+// waiting computes far slower for its first tens of milliseconds, and a run
+// of a few milliseconds would measure that instead of itself.
+inline std::vector<double> bestOfAlternated(int rounds, const std::function<void()>& warmUp,
+                                            const std::vector<std::function<double()>>& runs) {
     std::vector<double> best(runs.size(), 1e9);
     for (int round = 0; round < rounds; ++round) {
         for (std::size_t run = 0; run < runs.size(); ++run) {
-            const double seconds = best[run] < 0 ? -1 : runs[run]();
+            if (best[run] < 0) continue;
+            warmUp();
+            const double seconds = runs[run]();
             best[run] = seconds < 0 ? -1 : std::min(best[run], seconds);
         }
     }

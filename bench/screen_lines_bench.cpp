@@ -6,9 +6,17 @@
 //       stores the same coloured texts into the display memory and scrolls it
 //       the same way; prints the best time of each over a few rounds, and
 //       their ratio.
+//   screen_lines_bench pty-alternated ROUNDS SENT TEXT
+//       in turn, ROUNDS times over: the listing through the console and the
+//       terminal renderer into a pseudo-terminal that a reader drains, cat of
+//       the file SENT and cat of the file TEXT into such a terminal, each run
+//       after the same untimed listing into a byte counter; prints the best
+//       seconds of each.
 //   screen_lines_bench pty-listing
-//       the listing through the console and the terminal renderer into a
-//       pseudo-terminal that a reader drains; prints the seconds taken.
+//       the listing into such a terminal once; prints the seconds taken.
+//   screen_lines_bench counted ROUNDS
+//       the listing through the console and the renderer into a byte
+//       counter; prints the best seconds of ROUNDS runs (the computing alone).
 //   screen_lines_bench emit FILE
 //       the bytes the listing sends the terminal into FILE (what the
 //       baseline writes into the same terminal).
@@ -147,7 +155,8 @@ int compareInMemory() {
 }
 
 int usage() {
-    std::cerr << "usage: screen_lines_bench [pty-listing | emit FILE | text FILE | pty-command COMMAND [ARGUMENT...]]\n";
+    std::cerr << "usage: screen_lines_bench [pty-alternated ROUNDS SENT TEXT | pty-listing | counted ROUNDS | emit FILE |"
+                 " text FILE | pty-command COMMAND [ARGUMENT...]]\n";
     return 2;
 }
 
@@ -157,13 +166,35 @@ int main(int argc, char** argv) {
     if (argc == 1) return compareInMemory();
     const std::string mode = argv[1];
     const dialogue::Variables variables = benchVariables();
-    if (mode == "pty-listing" && argc == 2) {
-        bench::DrainedTerminal terminal;
-        const int slave = terminal.slave();
+    auto listingInTerminal = [&variables] {
+        return bench::secondsInTerminal([&variables](int slave) {
+            listOnTerminal(variables, [slave](std::string_view bytes) { platform::linux_host::writeAll(slave, bytes); });
+        });
+    };
+    auto counted = [&variables] {
+        std::size_t bytes = 0;
         const auto start = std::chrono::steady_clock::now();
-        listOnTerminal(variables, [slave](std::string_view bytes) { platform::linux_host::writeAll(slave, bytes); });
-        terminal.drain();
-        std::cout << bench::secondsSince(start) << "\n";
+        listOnTerminal(variables, [&bytes](std::string_view more) { bytes += more.size(); });
+        return bytes > 0 ? bench::secondsSince(start) : -1.0;
+    };
+    if (mode == "pty-alternated" && argc == 5) {
+        std::string cat = "cat";
+        char* sent[] = {cat.data(), argv[3], nullptr};
+        char* text[] = {cat.data(), argv[4], nullptr};
+        const std::vector<double> best = bench::bestOfAlternated(
+            std::atoi(argv[2]), [&counted] { counted(); },
+            {listingInTerminal, [&sent] { return bench::secondsOfCommandInTerminal(sent); },
+             [&text] { return bench::secondsOfCommandInTerminal(text); }});
+        std::cout << best[0] << " " << best[1] << " " << best[2] << "\n";
+        return best[1] >= 0 && best[2] >= 0 ? 0 : 1;
+    }
+    if (mode == "counted" && argc == 3) {
+        const double best = bench::bestOfAlternated(std::atoi(argv[2]), [] {}, {counted})[0];
+        std::cout << best << "\n";
+        return best >= 0 ? 0 : 1;
+    }
+    if (mode == "pty-listing" && argc == 2) {
+        std::cout << listingInTerminal() << "\n";
         return 0;
     }
     if (mode == "emit" && argc == 3) {
