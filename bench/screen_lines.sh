@@ -29,7 +29,8 @@ text=$(mktemp)
 trap 'rm -f "$sent" "$text"' EXIT
 "$bench" emit "$sent"
 "$bench" text "$text"
-read -r listing cat plain < <("$bench" pty-alternated "$rounds" "$sent" "$text")
+alternated=$("$bench" pty-alternated "$rounds" "$sent" "$text")
+read -r listing cat plain <<<"$alternated"
 
 alone=()
 catAlone=()
