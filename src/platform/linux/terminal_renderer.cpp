@@ -520,7 +520,7 @@ inline void TerminalRenderer::setAttribute(std::uint8_t attribute) {
         // branch on that: lines of text change colour at random.
         const ShortSequence& change = foregroundChanges_[static_cast<std::size_t>(foregroundOf(wanted))];
         std::memcpy(out_.room(change.bytes.size()), change.bytes.data(), change.bytes.size());
-        out_.advance(attribute_ == wanted ? 0 : change.size);
+        out_.advance(change.size * static_cast<std::size_t>(attribute_ != wanted));
         attribute_ = wanted;
         return;
     }
