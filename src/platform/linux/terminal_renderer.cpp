@@ -231,11 +231,7 @@ bool TerminalRenderer::beforeScroll(const DisplayMemory&, int top, int bottom, C
     const bool blankShown = capabilities_.backColorErase && inColoursInForce(blank);
     ShadowRow& newRow = shadowRow(bottom);
     newRow.known = capabilities_.backColorErase;
-    newRow.blank = true;
-    newRow.blankPending = true;
-    newRow.pendingBlank = blankShown ? blank : Cell{' ', static_cast<std::uint8_t>(attribute_)};
-    newRow.storedFrom = 1;
-    newRow.storedTo = 0;
+    newRow.leaveBlank(blankShown ? blank : Cell{' ', static_cast<std::uint8_t>(attribute_)});
     flushIfLarge();
     return blankShown;
 }
@@ -273,10 +269,8 @@ void TerminalRenderer::drawWholeScreen() {
     regionBottom_ = height();
     cursorRow_ = cursorColumn_ = 1;
     for (ShadowRow& shown : shadowRows_) {
-        cell_words::fill(shown.cells.data(), shown.cells.size(), Cell{' ', kWhiteOnBlack});
         shown.known = capabilities_.backColorErase;
-        shown.blank = true;
-        shown.blankPending = false;
+        shown.leaveBlank(Cell{' ', kWhiteOnBlack});
     }
     // Every row is compared with the erased screen at its next sync.
     memory_.markAllChanged();
@@ -307,8 +301,7 @@ void TerminalRenderer::syncRow(int row) {
     if (known) {
         const DisplayMemory::ChangedColumns changed = memory_.changedColumns(row);
         if (changed.from > changed.to) return;
-        if (shown.blank && sendTextOverBlank(row, cells, shadow, changed.from, changed.to)) {
-            shown.blank = false;
+        if (shown.blank() && sendTextOverBlank(row, cells, shadow, changed.from, changed.to)) {
             shown.storedFrom = changed.from;
             shown.storedTo = changed.to;
             flushIfLarge();
@@ -350,11 +343,10 @@ void TerminalRenderer::syncRow(int row) {
     std::memcpy(static_cast<void*>(shadow + (first - 1)), cells + (first - 1),
                 static_cast<std::size_t>(last - first + 1) * sizeof(Cell));
     shown.known = true;
-    shown.blank = false;
     flushIfLarge();
 }
 
-// Stores the blank a scroll left in the columns of a shadow row that do not hold it yet.
+// Stores the blank the terminal left in the columns of a shadow row that do not hold it yet.
 void TerminalRenderer::storePendingBlank(ShadowRow& row) {
     Cell* const cells = row.cells.data();
     const auto width = static_cast<int>(row.cells.size());

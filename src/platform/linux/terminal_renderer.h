@@ -98,14 +98,22 @@ private:
     struct ShadowRow {
         std::vector<Cell> cells;
         bool known = false;
-        bool blank = false;  // every cell a blank, as the terminal blanked the row
-        // The blank a scroll left in the row, stored in the cells only when
-        // they are compared: until then only columns storedFrom..storedTo hold
-        // what they show, and every other column holds that blank.
+        // The blank the terminal left in the row (erasing or scrolling it),
+        // stored in the cells only when they are compared: until then only
+        // columns storedFrom..storedTo hold what they show, and every other
+        // column holds that blank.
         bool blankPending = false;
         Cell pendingBlank{};
         int storedFrom = 1;
         int storedTo = 0;
+        // Every cell a blank, as the terminal left the row.
+        bool blank() const { return blankPending && storedFrom > storedTo; }
+        void leaveBlank(Cell cell) {
+            blankPending = true;
+            pendingBlank = cell;
+            storedFrom = 1;
+            storedTo = 0;
+        }
     };
     ShadowRow& shadowRow(int row) { return shadowRows_[shadow_[static_cast<std::size_t>(row - 1)]]; }
 
