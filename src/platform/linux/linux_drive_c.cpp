@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/linux/open_retrying.h"
+
 namespace platform::linux_host {
 
 namespace {
@@ -99,14 +101,6 @@ DosResult<std::string> findEntry(const std::string& directory, std::string_view 
     ::closedir(listing);
     if (found.empty()) return {DosStatus::failed(codes::FileNotFound), {}};
     return {DosStatus::ok(), found};
-}
-
-int openRetrying(const std::string& path, int flags, mode_t mode = 0) {
-    int descriptor;
-    do {
-        descriptor = ::open(path.c_str(), flags, mode);
-    } while (descriptor < 0 && errno == EINTR);
-    return descriptor;
 }
 
 // An exclusive lock on the whole file, tried once and then after each of the

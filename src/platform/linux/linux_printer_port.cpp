@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/linux/open_retrying.h"
+
 extern char** environ;
 
 namespace platform::linux_host {
@@ -44,14 +46,6 @@ bool mayCreate(const std::string& path) {
     if (::realpath(directory.c_str(), resolved) == nullptr) return false;
     const std::string_view canonical = resolved;
     return canonical != "/dev" && canonical.substr(0, 5) != "/dev/";
-}
-
-int openRetrying(const std::string& path, int flags, mode_t mode = 0) {
-    int descriptor;
-    do {
-        descriptor = ::open(path.c_str(), flags, mode);
-    } while (descriptor < 0 && errno == EINTR);
-    return descriptor;
 }
 
 // The command as one line of text: control characters shown as "?".
