@@ -7,7 +7,7 @@ namespace arrangement {
 
 void ArrangementGenerator::beginRun() { random_.reseed(static_cast<double>(console::clockSeconds(clock_))); }
 
-std::int16_t ArrangementGenerator::drawLineCount(std::source_location where) {
+std::int16_t ArrangementGenerator::drawLineCount(console::CallSite where) {
     const double v = random_.nextValue();
     // The ends m and m + 10 come with half the chance of the counts between.
     return console::roundToInt16(v * 10.0 + variables_.minimumLines, where);

@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
+#include "console/call_site.h"
 #include <string>
 
 #include "console/random_source.h"
@@ -23,7 +23,7 @@ public:
     // Reseeds the random source from the clock.
     void beginRun();
     // The run's line count: minimumLines to minimumLines + 10, or "Overflow".
-    std::int16_t drawLineCount(std::source_location where = std::source_location::current());
+    std::int16_t drawLineCount(console::CallSite where = console::CallSite::current());
     // Bright white (15) or white (7).
     console::TextColor drawLineColor();
     // One of the ten phrases.

@@ -8,7 +8,7 @@ namespace {
 
 // One line appended to the results file, in a channel of its own.
 void appendLine(console::Channels& channels, std::string_view text,
-                std::source_location where = std::source_location::current()) {
+                console::CallSite where = console::CallSite::current()) {
     console::FileChannel& file = channels.openForAppend(resultsPath, where);
     channels.fileWriteLine(file, text, where);
     channels.closeFile(file, where);

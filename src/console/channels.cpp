@@ -9,13 +9,13 @@ namespace console {
 Channels::Channels(platform::Platform& platform)
     : platform_(platform), fileIo_(platform.driveC, platform.dos), printer_(platform.printer, platform.dos) {}
 
-void Channels::printerWriteLine(std::string_view text, std::source_location where) {
+void Channels::printerWriteLine(std::string_view text, CallSite where) {
     printer_.printerWriteLine(text, where);
 }
 
-void Channels::flushPrinter(std::source_location where) { printer_.flush(where); }
+void Channels::flushPrinter(CallSite where) { printer_.flush(where); }
 
-FileChannel& Channels::openForAppend(std::string_view path, std::source_location where) {
+FileChannel& Channels::openForAppend(std::string_view path, CallSite where) {
     FileChannel& channel = files_.emplace_back();
     try {
         fileIo_.openForAppend(channel, path, where);
@@ -26,7 +26,7 @@ FileChannel& Channels::openForAppend(std::string_view path, std::source_location
     return channel;
 }
 
-void Channels::fileWriteLine(FileChannel& channel, std::string_view text, std::source_location where) {
+void Channels::fileWriteLine(FileChannel& channel, std::string_view text, CallSite where) {
     try {
         fileIo_.fileWriteLine(channel, text, where);
     } catch (...) {
@@ -36,7 +36,7 @@ void Channels::fileWriteLine(FileChannel& channel, std::string_view text, std::s
     }
 }
 
-void Channels::closeFile(FileChannel& channel, std::source_location where) {
+void Channels::closeFile(FileChannel& channel, CallSite where) {
     try {
         fileIo_.closeFile(channel, where);
     } catch (...) {

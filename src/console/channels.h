@@ -3,7 +3,7 @@
 #pragma once
 
 #include <list>
-#include <source_location>
+#include "console/call_site.h"
 #include <string_view>
 
 #include "console/file_channel.h"
@@ -17,17 +17,17 @@ public:
     explicit Channels(platform::Platform& platform);
 
     // Prints one line on the printer, opening it with the first line.
-    void printerWriteLine(std::string_view text, std::source_location where = std::source_location::current());
+    void printerWriteLine(std::string_view text, CallSite where = CallSite::current());
     // Hands the printer every byte printed so far (at the end of a listing).
-    void flushPrinter(std::source_location where = std::source_location::current());
+    void flushPrinter(CallSite where = CallSite::current());
 
     // Opens a file for appending; the channel lives until closeFile.
-    FileChannel& openForAppend(std::string_view path, std::source_location where = std::source_location::current());
+    FileChannel& openForAppend(std::string_view path, CallSite where = CallSite::current());
     // Writes a text and CR LF to the file.
     void fileWriteLine(FileChannel& channel, std::string_view text,
-                       std::source_location where = std::source_location::current());
+                       CallSite where = CallSite::current());
     // Writes out and closes the file; the channel is gone, also when this fails.
-    void closeFile(FileChannel& channel, std::source_location where = std::source_location::current());
+    void closeFile(FileChannel& channel, CallSite where = CallSite::current());
 
     // Closes every open channel, each even when another fails; nothing when
     // none is open. The first failure is raised after all are closed.

@@ -28,7 +28,7 @@ int criticalErrorNumber(const platform::CriticalError& error, const platform::Do
 }
 
 void raiseCriticalError(const platform::DosStatus& status, const platform::DosVersion& version,
-                        std::source_location where) {
+                        CallSite where) {
     raiseRunTimeError(criticalErrorNumber(*status.critical, status, version), where);
 }
 

@@ -4,7 +4,7 @@
 // of its table that matches.
 #pragma once
 
-#include <source_location>
+#include "console/call_site.h"
 
 #include "platform/dos.h"
 #include "platform/dos_errors.h"
@@ -20,6 +20,6 @@ int criticalErrorNumber(const platform::CriticalError& error, const platform::Do
 
 // Raises the run-time error for a status that carries a critical error.
 [[noreturn]] void raiseCriticalError(const platform::DosStatus& status, const platform::DosVersion& version,
-                                     std::source_location where);
+                                     CallSite where);
 
 }  // namespace console

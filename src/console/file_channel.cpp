@@ -28,12 +28,12 @@ std::string dosForm(std::string_view path) {
     return form;
 }
 
-void FileChannelIo::raiseFor(const DosStatus& status, int errorNumber, std::source_location where) {
+void FileChannelIo::raiseFor(const DosStatus& status, int errorNumber, CallSite where) {
     if (status.critical) raiseCriticalError(status, dos_.version(), where);
     raiseRunTimeError(errorNumber, where);
 }
 
-void FileChannelIo::openForAppend(FileChannel& channel, std::string_view path, std::source_location where) {
+void FileChannelIo::openForAppend(FileChannel& channel, std::string_view path, CallSite where) {
     const std::string dosPath = dosForm(path);
     const char drive = dosPath.size() >= 2 && dosPath[1] == ':' ? dosPath[0] : 'C';
     const DosStatus driveStatus = drive_.testDrive(drive);
@@ -49,7 +49,7 @@ void FileChannelIo::openForAppend(FileChannel& channel, std::string_view path, s
 // DOS's decision list for an open that failed: gives the handle of a file it
 // could open after all (a missing one it created), or raises.
 FileHandle FileChannelIo::afterFailedOpen(const std::string& dosPath, const DosStatus& status,
-                                          std::source_location where) {
+                                          CallSite where) {
     if (status.critical) raiseCriticalError(status, dos_.version(), where);
     switch (status.error) {
         case dos_errors::FileNotFound: return createAndReopen(dosPath, where);
@@ -63,7 +63,7 @@ FileHandle FileChannelIo::afterFailedOpen(const std::string& dosPath, const DosS
 // Access denied for reading and writing: a file that opens write-only is one
 // that may not be read, which appending needs; one refused again is held by
 // another program when DOS says so, otherwise read-only or a directory.
-FileHandle FileChannelIo::probeWriteOnly(const std::string& dosPath, std::source_location where) {
+FileHandle FileChannelIo::probeWriteOnly(const std::string& dosPath, CallSite where) {
     auto probe = drive_.open(dosPath, FileAccess::WriteOnly);
     if (probe.succeeded()) {
         drive_.close(probe.value);
@@ -77,7 +77,7 @@ FileHandle FileChannelIo::probeWriteOnly(const std::string& dosPath, std::source
 }
 
 // A missing file: created, closed, and opened again for reading and writing.
-FileHandle FileChannelIo::createAndReopen(const std::string& dosPath, std::source_location where) {
+FileHandle FileChannelIo::createAndReopen(const std::string& dosPath, CallSite where) {
     const platform::DosVersion version = dos_.version();
     auto created = drive_.create(dosPath);
     if (!created.succeeded()) {
@@ -101,7 +101,7 @@ FileHandle FileChannelIo::createAndReopen(const std::string& dosPath, std::sourc
 
 // The write position: the first end-of-file mark within the last 128 bytes,
 // otherwise the end of the file.
-void FileChannelIo::moveToAppendPoint(FileChannel& channel, std::source_location where) {
+void FileChannelIo::moveToAppendPoint(FileChannel& channel, CallSite where) {
     const auto end = drive_.seek(channel.handle, SeekOrigin::End, 0);
     if (!end.succeeded()) failOpenChannel(channel, end.status, where);
     const std::uint64_t size = end.value;
@@ -121,7 +121,7 @@ void FileChannelIo::moveToAppendPoint(FileChannel& channel, std::source_location
     if (!placed.succeeded()) failOpenChannel(channel, placed.status, where);
 }
 
-void FileChannelIo::fileWriteLine(FileChannel& channel, std::string_view text, std::source_location where) {
+void FileChannelIo::fileWriteLine(FileChannel& channel, std::string_view text, CallSite where) {
     const auto put = [&](char byte) {
         channel.buffer[channel.fill++] = byte;
         if (channel.fill == fileBufferSize) handOverBuffer(channel, where);
@@ -132,7 +132,7 @@ void FileChannelIo::fileWriteLine(FileChannel& channel, std::string_view text, s
 }
 
 // Function 40h with the buffer's bytes; the buffer is empty afterwards.
-void FileChannelIo::handOverBuffer(FileChannel& channel, std::source_location where) {
+void FileChannelIo::handOverBuffer(FileChannel& channel, CallSite where) {
     const auto written = drive_.write(channel.handle, std::string_view(channel.buffer.data(), channel.fill));
     if (!written.succeeded()) failOpenChannel(channel, written.status, where);
     if (written.value < channel.fill) {
@@ -144,7 +144,7 @@ void FileChannelIo::handOverBuffer(FileChannel& channel, std::source_location wh
     channel.fill = 0;
 }
 
-void FileChannelIo::closeFile(FileChannel& channel, std::source_location where) {
+void FileChannelIo::closeFile(FileChannel& channel, CallSite where) {
     if (channel.fill > 0) handOverBuffer(channel, where);
     const auto end = drive_.seek(channel.handle, SeekOrigin::End, 0);
     if (!end.succeeded()) failOpenChannel(channel, end.status, where);
@@ -156,7 +156,7 @@ void FileChannelIo::closeFile(FileChannel& channel, std::source_location where) 
 }
 
 // A call on the open file failed: the file is closed, then the error raised.
-void FileChannelIo::failOpenChannel(FileChannel& channel, const DosStatus& status, std::source_location where) {
+void FileChannelIo::failOpenChannel(FileChannel& channel, const DosStatus& status, CallSite where) {
     drive_.close(channel.handle);
     channel.open = false;
     raiseFor(status, sharingViolation(status, dos_.version()) ? errors::PermissionDenied : errors::PathFileAccessError,

@@ -13,7 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <source_location>
+#include "console/call_site.h"
 #include <string>
 #include <string_view>
 
@@ -39,23 +39,23 @@ public:
     // Opens the file at the path for appending, the buffer empty and the write
     // position at the append point.
     void openForAppend(FileChannel& channel, std::string_view path,
-                       std::source_location where = std::source_location::current());
+                       CallSite where = CallSite::current());
     // Puts the text and CR LF into the buffer, handing it to DOS whenever it is full.
     void fileWriteLine(FileChannel& channel, std::string_view text,
-                       std::source_location where = std::source_location::current());
+                       CallSite where = CallSite::current());
     // Writes what the buffer holds, moves to the end of the file and closes it.
-    void closeFile(FileChannel& channel, std::source_location where = std::source_location::current());
+    void closeFile(FileChannel& channel, CallSite where = CallSite::current());
 
 private:
     platform::FileHandle afterFailedOpen(const std::string& dosPath, const platform::DosStatus& status,
-                                         std::source_location where);
-    platform::FileHandle probeWriteOnly(const std::string& dosPath, std::source_location where);
-    platform::FileHandle createAndReopen(const std::string& dosPath, std::source_location where);
-    void moveToAppendPoint(FileChannel& channel, std::source_location where);
-    void handOverBuffer(FileChannel& channel, std::source_location where);
+                                         CallSite where);
+    platform::FileHandle probeWriteOnly(const std::string& dosPath, CallSite where);
+    platform::FileHandle createAndReopen(const std::string& dosPath, CallSite where);
+    void moveToAppendPoint(FileChannel& channel, CallSite where);
+    void handOverBuffer(FileChannel& channel, CallSite where);
     [[noreturn]] void failOpenChannel(FileChannel& channel, const platform::DosStatus& status,
-                                      std::source_location where);
-    [[noreturn]] void raiseFor(const platform::DosStatus& status, int errorNumber, std::source_location where);
+                                      CallSite where);
+    [[noreturn]] void raiseFor(const platform::DosStatus& status, int errorNumber, CallSite where);
 
     platform::DriveC& drive_;
     platform::Dos& dos_;

@@ -36,12 +36,12 @@ std::size_t printableCount(std::string_view text) {
 
 }  // namespace
 
-void PrinterChannel::raiseFor(const platform::DosStatus& status, std::source_location where) {
+void PrinterChannel::raiseFor(const platform::DosStatus& status, CallSite where) {
     if (status.critical) raiseCriticalError(status, dos_.version(), where);
     raiseRunTimeError(errors::DeviceUnavailable, where);
 }
 
-void PrinterChannel::openPrinter(std::source_location where) {
+void PrinterChannel::openPrinter(CallSite where) {
     const platform::DosStatus opened = port_.open();
     if (!opened.succeeded()) raiseFor(opened, where);
     open_ = true;
@@ -87,7 +87,7 @@ void PrinterChannel::sendRun(std::string_view run) {
     }
 }
 
-void PrinterChannel::printerWriteLine(std::string_view text, std::source_location where) {
+void PrinterChannel::printerWriteLine(std::string_view text, CallSite where) {
     if (!open_) openPrinter(where);
     while (!text.empty()) {
         const std::size_t control = std::min(text.find('\r'), text.find('\n'));
@@ -101,7 +101,7 @@ void PrinterChannel::printerWriteLine(std::string_view text, std::source_locatio
     if (unsent_.size() >= kBlockSize) flush(where);
 }
 
-void PrinterChannel::flush(std::source_location where) {
+void PrinterChannel::flush(CallSite where) {
     if (unsent_.empty()) return;
     const platform::DosStatus written = port_.write(unsent_);
     // A printer that failed is not given the same bytes again at the close.

@@ -15,7 +15,7 @@
 
 #include <cstdint>
 #include <optional>
-#include <source_location>
+#include "console/call_site.h"
 #include <string>
 #include <string_view>
 
@@ -31,9 +31,9 @@ public:
     PrinterChannel(platform::PrinterPort& port, platform::Dos& dos) : port_(port), dos_(dos) {}
 
     // Prints one line: the text, broken after every 80 printable bytes, and CR LF.
-    void printerWriteLine(std::string_view text, std::source_location where = std::source_location::current());
+    void printerWriteLine(std::string_view text, CallSite where = CallSite::current());
     // Hands the printer every byte not yet sent.
-    void flush(std::source_location where = std::source_location::current());
+    void flush(CallSite where = CallSite::current());
     // Closes the printer if it was opened, dropping bytes not yet sent (flush
     // first). Gives the port's message about failed printing, if any.
     std::optional<std::string> close();
@@ -42,12 +42,12 @@ public:
     std::uint8_t printerColumn() const { return printerColumn_; }
 
 private:
-    void openPrinter(std::source_location where);
+    void openPrinter(CallSite where);
     // A CR, which brings its LF at once, or an LF, not sent again right after a CR.
     void sendLineControl(std::uint8_t byte);
     // Bytes without CR or LF among them, broken after the 80th printable one.
     void sendRun(std::string_view run);
-    [[noreturn]] void raiseFor(const platform::DosStatus& status, std::source_location where);
+    [[noreturn]] void raiseFor(const platform::DosStatus& status, CallSite where);
 
     platform::PrinterPort& port_;
     platform::Dos& dos_;

@@ -38,7 +38,7 @@ float clockSeconds(platform::Clock& clock) {
     return static_cast<float>(hundredths) / 100.0f;
 }
 
-std::int16_t roundToInt16(double x, std::source_location where) {
+std::int16_t roundToInt16(double x, CallSite where) {
     // Exactly the reals that round into -32768 to 32767 (-32768.5 goes to the
     // even -32768, 32767.5 to 32768); NaN fails both comparisons.
     if (!(x >= -32768.5 && x < 32767.5)) raiseRunTimeError(errors::Overflow, where);

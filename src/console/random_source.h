@@ -9,7 +9,7 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
+#include "console/call_site.h"
 
 #include "platform/clock.h"
 
@@ -35,6 +35,6 @@ private:
 float clockSeconds(platform::Clock& clock);
 
 // Nearest integer, an exact half to the even neighbour; "Overflow" outside -32768 to 32767.
-std::int16_t roundToInt16(double x, std::source_location where = std::source_location::current());
+std::int16_t roundToInt16(double x, CallSite where = CallSite::current());
 
 }  // namespace console

@@ -50,14 +50,12 @@ std::string_view baseName(std::string_view path) {
 
 }  // namespace
 
-CodeLocation CodeLocation::of(const std::source_location& where) {
-    // The source file stands for the code segment and the line (with the column
-    // in its low bits) for the offset: the same call site gives the same address
-    // in every run and in every build directory.
+CodeLocation CodeLocation::of(const CallSite& where) {
+    // The source file stands for the code segment and the line for the offset:
+    // the same call site gives the same address in every run and in every
+    // build directory.
     const auto line = static_cast<std::uint32_t>(where.line());
-    const auto column = static_cast<std::uint32_t>(where.column());
-    return CodeLocation{hash16(baseName(where.file_name())),
-                        static_cast<std::uint16_t>((line << 4) | (column & 0xF))};
+    return CodeLocation{hash16(baseName(where.fileName())), static_cast<std::uint16_t>(line << 4)};
 }
 
 std::string_view RunTimeError::message() const {
@@ -70,7 +68,7 @@ bool RunTimeError::isMemoryManagerFailure() const {
     return number == errors::DosMemoryArenaError || number == errors::FarHeapCorrupt;
 }
 
-void raiseRunTimeError(int errorNumber, std::source_location where) {
+void raiseRunTimeError(int errorNumber, CallSite where) {
     throw RunTimeErrorRaised{RunTimeError{errorNumber, CodeLocation::of(where)}};
 }
 

@@ -4,12 +4,12 @@
 //
 // The report names the place the failing operation was called from as a DOS
 // far address, SSSS:OOOO. Operations that can fail take the caller's
-// std::source_location as a defaulted last argument and pass it on, so the
+// CallSite as a defaulted last argument and pass it on, so the
 // address names the call site and is the same in every run of a build.
 #pragma once
 
 #include <cstdint>
-#include <source_location>
+#include "console/call_site.h"
 #include <string>
 #include <string_view>
 
@@ -46,7 +46,7 @@ struct CodeLocation {
     std::uint16_t segment = 0;
     std::uint16_t offset = 0;
 
-    static CodeLocation of(const std::source_location& where);
+    static CodeLocation of(const CallSite& where);
     friend bool operator==(const CodeLocation&, const CodeLocation&) = default;
 };
 
@@ -66,7 +66,7 @@ struct RunTimeErrorRaised {
 };
 
 [[noreturn]] void raiseRunTimeError(int errorNumber,
-                                    std::source_location where = std::source_location::current());
+                                    CallSite where = CallSite::current());
 
 // The report of a run-time error: CR LF, the message, " in module ", the
 // module name, " at address " and the location, CR LF.

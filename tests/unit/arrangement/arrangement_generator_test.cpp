@@ -84,7 +84,7 @@ TEST_F(ArrangementGeneratorTest, LineCountAtExactValues) {
 TEST_F(ArrangementGeneratorTest, LineCountOverflowNamesTheCallersLocation) {
     variables.minimumLines = 32767;
     steerToValue(random, 0xFFFFFF);
-    const auto here = std::source_location::current();
+    const auto here = console::CallSite::current();
     try {
         generator.drawLineCount(here);
         FAIL() << "no Overflow";

@@ -201,7 +201,7 @@ TEST(RoundToInt16, AgreesWithFloorAndHalvesToEvenAcrossTheRange) {
 }
 
 TEST(RoundToInt16, OverflowNamesTheCallersLocation) {
-    const auto here = std::source_location::current();
+    const auto here = console::CallSite::current();
     try {
         console::roundToInt16(40000.0, here);
         FAIL() << "no Overflow";
