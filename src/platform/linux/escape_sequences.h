@@ -28,11 +28,19 @@ public:
         return *this;
     }
     constexpr std::size_t size() const { return size_; }
+    constexpr bool empty() const { return size_ == 0; }
     constexpr const char* data() const { return bytes_.data(); }
     constexpr std::string_view view() const { return std::string_view(bytes_.data(), size_); }
 
     // Room for the longest: CSI, two numbers of 10 digits, ';' and the final.
     static constexpr std::size_t kCapacity = 32;
+
+    // A sequence of given bytes (a terminfo string); empty when they do not fit.
+    static constexpr ShortSequence of(std::string_view bytes) {
+        ShortSequence sequence;
+        if (bytes.size() <= kCapacity) sequence += bytes;
+        return sequence;
+    }
 
 private:
     std::array<char, kCapacity> bytes_{};

@@ -35,6 +35,9 @@ LinuxPlatform::LinuxPlatform() : parts_(std::make_unique<Parts>()) {
         p.renderer.emplace(p.display, session.profile().capabilities(),
                            [&session](std::string_view bytes) { session.write(bytes); });
         p.renderer->setRedrawCheck([&session] { return session.takeRedrawRequest(); });
+        p.renderer->setRedrawWantedProbe([&session] { return session.redrawRequested(); });
+        p.renderer->setWindowSizeQuery([&session] { return session.windowSize(); });
+        p.renderer->setCursorLookNotice([&session] { session.noteCursorLookChanged(); });
         p.display.setObserver(&*p.renderer);
         p.terminalKeyboard.emplace(session.ttyFd(), *p.renderer, session.profile().keyDecoder());
         p.terminalKeyboard->setRedrawWake(session.wakeFd());

@@ -11,8 +11,8 @@
 #include <csignal>
 #include <string_view>
 
-#include "platform/linux/escape_sequences.h"
 #include "platform/linux/linux_standard_streams.h"
+#include "platform/linux/put_back_string.h"
 
 namespace platform::linux_host {
 
@@ -31,23 +31,11 @@ struct HandlerState {
     termios found{};
     termios raw{};
     int foundFlags = 0;
+    PutBackString putBack;
+    volatile std::sig_atomic_t cursorLookChanged = 0;
 };
 
 HandlerState handlerState;
-
-// Sent when a signal takes the terminal back: CAN ends any control sequence a
-// write cut short; then DECSTBM without margins between DECSC and DECRC, so the
-// cursor stays where it is; the terminal's own colours (SGR 0) and cursor shape
-// (DECSCUSR 0); the cursor shown (DECTCEM). A constant, so nothing is built
-// while a handler runs.
-constexpr escape::ShortSequence kPutBack = [] {
-    escape::ShortSequence sequence;
-    for (const std::string_view part :
-         {escape::kCancel, escape::kSaveCursor, escape::kWholeScrollRegion, escape::kRestoreCursor,
-          escape::kDefaultRendition, escape::kDefaultCursor, escape::kShowCursor})
-        sequence += part;
-    return sequence;
-}();
 
 // Signals that end the program: it puts the terminal back and dies of them.
 constexpr std::array kEndingSignals{SIGTERM, SIGHUP, SIGQUIT};
@@ -74,7 +62,8 @@ void writeFromHandler(int fd, const char* bytes, std::size_t size) {
 
 // Puts the terminal back as it was found (async-signal-safe).
 void putTerminalBack() {
-    writeFromHandler(handlerState.fd, kPutBack.data(), kPutBack.size());
+    const std::string_view putBack = handlerState.putBack.sent(handlerState.cursorLookChanged != 0);
+    writeFromHandler(handlerState.fd, putBack.data(), putBack.size());
     ::tcsetattr(handlerState.fd, TCSADRAIN, &handlerState.found);
     ::fcntl(handlerState.fd, F_SETFL, handlerState.foundFlags);
 }
@@ -241,6 +230,8 @@ TerminalSession::TerminalSession() {
     handlerState.found = found;
     handlerState.raw = rawFrom(found);
     handlerState.foundFlags = flags;
+    handlerState.putBack = putBackStringFor(profile_.capabilities());
+    handlerState.cursorLookChanged = 0;
     handlerState.redrawWanted = 0;
     handlerState.inForce = 1;
     installHandlers();
@@ -250,6 +241,16 @@ TerminalSession::TerminalSession() {
 }
 
 TerminalSession::~TerminalSession() { end(); }
+
+WindowSize TerminalSession::windowSize() const {
+    winsize size{};
+    if (fd_ < 0 || ::ioctl(fd_, TIOCGWINSZ, &size) != 0) return WindowSize{};
+    return WindowSize{size.ws_col, size.ws_row};
+}
+
+bool TerminalSession::redrawRequested() const { return active_ && handlerState.redrawWanted != 0; }
+
+void TerminalSession::noteCursorLookChanged() { handlerState.cursorLookChanged = 1; }
 
 bool TerminalSession::takeRedrawRequest() {
     if (!active_) return false;

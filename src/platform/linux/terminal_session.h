@@ -9,8 +9,9 @@
 // SIGHUP, SIGQUIT and the fatal SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT
 // put the terminal back and then kill the program with the same signal;
 // SIGTSTP puts it back before the program stops, SIGCONT makes it raw again.
-// Those put-backs also send a fixed string that resets the scroll region,
-// the colours and the cursor (the renderer does the same, with the cursor in
+// Those put-backs also send a string built at start that resets the scroll
+// region, the colours and the cursor, its style and colour too once the
+// program has changed them (the renderer does the same, with the cursor in
 // its place, at a normal ending).
 //
 // After SIGCONT and SIGWINCH the screen must be drawn again. The handlers only
@@ -36,6 +37,7 @@
 #include <string_view>
 
 #include "platform/linux/terminal_profile.h"
+#include "platform/linux/window_size.h"
 
 namespace platform::linux_host {
 
@@ -82,6 +84,13 @@ public:
     // Whether a redraw was wanted since the last call (after SIGCONT or
     // SIGWINCH); empties wakeFd.
     bool takeRedrawRequest();
+    // Whether takeRedrawRequest would say so, without a system call.
+    bool redrawRequested() const;
+    // The window's size now (TIOCGWINSZ); 0 x 0 when the terminal does not say.
+    WindowSize windowSize() const;
+    // The program has changed the cursor's style or colour: a put-back after
+    // a signal resets them too.
+    void noteCursorLookChanged();
     // How many bytes, typed before raw mode began, were waiting with the Enter
     // key's carriage return turned into a line feed; 0 when none or when the
     // settings found kept carriage returns as they were.

@@ -22,8 +22,9 @@ constexpr TerminalCapabilities kBce{true, false, true};
 constexpr TerminalCapabilities kNoBce{true, false, false};
 
 // What every first frame begins with: the cursor hidden, white on black, the
-// whole screen as scroll region, the display erased.
-const std::string kFirstFrame = "\x1b[?25l\x1b[0;37;40m\x1b[r\x1b[J";
+// whole screen as scroll region, every row scrolled up into the scrollback
+// from the bottom row, the cursor home.
+const std::string kFirstFrame = "\x1b[?25l\x1b[0;37;40m\x1b[r\x1b[25H" + std::string(25, '\n') + "\x1b[H";
 
 class TerminalRendererTest : public ::testing::Test {
 protected:
@@ -195,7 +196,7 @@ TEST_F(TerminalRendererTest, GlyphsOfCodePage437InUtf8) {
 }
 
 TEST_F(TerminalRendererTest, NoCellByteReachesTheTerminalAsAControlCode) {
-    for (const TerminalCapabilities capabilities : {kBce, TerminalCapabilities{false, false, true}}) {
+    for (const TerminalCapabilities& capabilities : {kBce, TerminalCapabilities{false, false, true}}) {
         SCOPED_TRACE(capabilities.utf8 ? "UTF-8" : "ASCII");
         for (int b = 1; b < 256; ++b) {
             if (b == ' ') continue;  // a blank on a blank screen sends nothing
@@ -260,7 +261,8 @@ TEST_F(TerminalRendererTest, DosColoursMapOntoTheTerminalsSixteen) {
 
 TEST_F(TerminalRendererTest, TheBlackBackgroundIsSetExplicitly) {
     start(TerminalCapabilities{true, true, true});
-    EXPECT_EQ(presented(), "\x1b[?25l\x1b[0;38;2;170;170;170;48;2;0;0;0m\x1b[r\x1b[J");
+    EXPECT_EQ(presented(),
+              "\x1b[?25l\x1b[0;38;2;170;170;170;48;2;0;0;0m\x1b[r\x1b[25H" + std::string(25, '\n') + "\x1b[H");
 }
 
 TEST_F(TerminalRendererTest, WithoutBackColourEraseEveryBlankIsSentBlack) {
@@ -324,7 +326,10 @@ TEST_F(TerminalRendererTest, ARedrawSendsTheWholeScreenAgain) {
 
     bool wanted = true;
     renderer->setRedrawCheck([&wanted] { return std::exchange(wanted, false); });
-    EXPECT_EQ(presented(), kFirstFrame + "\x1b[93mkept\x1b[25Hbottom");
+    // Nothing erased but the rows themselves, one by one, then drawn again.
+    std::string rows = "\x1b[K";
+    for (int row = 2; row <= 25; ++row) rows += "\r\n\x1b[K";
+    EXPECT_EQ(presented(), "\x1b[?25l\x1b[0;37;40m\x1b[r" + rows + "\x1b[H\x1b[93mkept\x1b[25Hbottom");
     EXPECT_EQ(presented(), "");  // asked once, drawn once
 }
 
