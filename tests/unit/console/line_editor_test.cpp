@@ -17,6 +17,7 @@
 #include "console/run_time_error.h"
 #include "console/start_program.h"
 #include "support/memory_platform.h"
+#include "support/swapped_device.h"
 
 namespace {
 
@@ -62,8 +63,7 @@ struct Machine {
     explicit Machine(int width = 80, int height = 25)
         : memory(width, height),
           keys(memory),
-          host{memory.display, memory.terminal, keys, memory.streams,
-               memory.clock, memory.driveC, memory.printer, memory.dos} {}
+          host(testing_support::withDevice(memory.platform, keys)) {}
 
     // Builds the console (after any redirection) on a cleared screen.
     console::Console& start() {
