@@ -10,11 +10,9 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), 'lib'))
-
-import device_session as ds  # noqa: E402
-import running  # noqa: E402
-from checks import check, exit_status  # noqa: E402
+import device_session as ds
+import running
+from checks import check, exit_status
 
 binary = os.path.abspath(sys.argv[1])
 

@@ -5,15 +5,13 @@ after such a phrase the divider and the next phrase each start a fresh line.
 The output byte for byte, and every line of the listing either fits in 80
 columns or is one phrase alone."""
 
-import os
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), 'lib'))
-import arrangement_model as model  # noqa: E402
-from dialogue_model import Session  # noqa: E402
-from redirected_output import RedirectedOutput  # noqa: E402
-from running import run_program, makers_notice  # noqa: E402
+import arrangement_model as model
+from dialogue_model import Session
+from redirected_output import RedirectedOutput
+from running import run_program, makers_notice
 
 CLOCK = '2026-12-23 08:15:42.50'
 SEED = model.clock_seconds(8, 15, 42, 50)

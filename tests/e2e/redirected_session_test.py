@@ -7,11 +7,10 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), 'lib'))
-import arrangement_model as model  # noqa: E402
-from dialogue_model import Session  # noqa: E402
-from redirected_output import RedirectedOutput  # noqa: E402
-from running import run_program, makers_notice  # noqa: E402
+import arrangement_model as model
+from dialogue_model import Session
+from redirected_output import RedirectedOutput
+from running import run_program, makers_notice
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CLOCK = '2026-12-22 13:45:30.25'

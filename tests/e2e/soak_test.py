@@ -10,8 +10,7 @@ import sys
 import tempfile
 import threading
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), 'lib'))
-from running import program_environment  # noqa: E402
+from running import program_environment
 
 MENU_PASSES = 10_000
 INTRODUCTION_PASSES = 1_000

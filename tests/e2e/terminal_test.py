@@ -19,10 +19,8 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
-
-from checks import check, exit_status  # noqa: E402
-from tmux_terminal import FOREGROUND_CODE as ANSI_FOREGROUND, Terminal, text_of  # noqa: E402
+from checks import check, exit_status
+from tmux_terminal import FOREGROUND_CODE as ANSI_FOREGROUND, Terminal, text_of
 
 GLYPHS = "glyphs:\u263a\u263b\u2665\u2022\u25d9\u266a\u2190\u2302\u2591\u2588\u0398 end"
 COLOURED_WORDS = [("blue", 1), ("red", 4), ("brown", 6), ("yellow", 14), ("grey", 8), ("bright", 15)]

@@ -20,12 +20,10 @@ import os
 import signal
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
-
-import typed_session as ts  # noqa: E402
-from checks import check, exit_status  # noqa: E402
-from running import makers_notice  # noqa: E402
-from tmux_terminal import Key, read_file, text_of  # noqa: E402
+import typed_session as ts
+from checks import check, exit_status
+from running import makers_notice
+from tmux_terminal import Key, read_file, text_of
 
 
 def looks(screen):
