@@ -19,6 +19,7 @@ import time
 
 import device_session as ds
 import running
+import screen_texts as texts
 from checks import check, exit_status
 
 binary = os.path.abspath(sys.argv[1])
@@ -173,7 +174,7 @@ def no_descriptor_left(notice):
         process = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                    env=running.program_environment(drive), start_new_session=True)
         stdout = b''
-        while not stdout.endswith(b'how few lines are acceptable? '):
+        while not stdout.endswith(texts.MINIMUM_PROMPT.encode()):
             chunk = process.stdout.read1(1 << 16)
             if not chunk:
                 break

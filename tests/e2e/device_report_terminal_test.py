@@ -14,6 +14,7 @@ import time
 
 import device_session as ds
 import running
+import screen_texts as texts
 from checks import check, exit_status
 
 binary = os.path.abspath(sys.argv[1])
@@ -68,7 +69,7 @@ def scenario(name, method, settings, message):
             terminal.type('3')
             for k in range(10):
                 terminal.type('phrase %d' % k)
-            terminal.wait(lambda: any('choose output method' in row for row in terminal.rows()), name + ': menu')
+            terminal.wait(lambda: any(texts.MENU_PROMPT.rstrip() in row for row in terminal.rows()), name + ': menu')
             terminal.type(ds.METHOD[method])
             if not terminal.wait(lambda: terminal.rows()[3] == 'Hit any key to return to system', name + ': key wait'):
                 return

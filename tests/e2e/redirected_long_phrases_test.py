@@ -9,6 +9,7 @@ import sys
 import tempfile
 
 import arrangement_model as model
+import screen_texts as texts
 from dialogue_model import Session
 from redirected_output import RedirectedOutput
 from running import run_program, makers_notice
@@ -18,7 +19,7 @@ SEED = model.clock_seconds(8, 15, 42, 50)
 MINIMUM = 14
 
 PHRASES = ['a' * 79, 'b' * 80, 'c' * 81, 'd' * 160, 'e' * 255, '', 'f', 'g' * 20, 'h' * 77, 'i' * 78]
-MENU_ANSWER = "choose output method: 2\r\n"
+MENU_ANSWER = texts.MENU_PROMPT + "2\r\n"
 
 
 def expected(binary):
@@ -35,7 +36,7 @@ def expected(binary):
 def listing_lines(output):
     """The lines between the menu's answer and the repeat prompt's blank line."""
     start = output.index(MENU_ANSWER.encode()) + len(MENU_ANSWER)
-    end = output.index(b"\r\n\r\ntry again? (y/n) ", start)
+    end = output.index(b"\r\n\r\n" + texts.TRY_AGAIN.encode(), start)
     return output[start:end].split(b"\r\n")
 
 

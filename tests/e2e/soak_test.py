@@ -10,12 +10,13 @@ import sys
 import tempfile
 import threading
 
+import screen_texts as texts
 from running import program_environment
 
 MENU_PASSES = 10_000
 INTRODUCTION_PASSES = 1_000
 EARLY = 1_000
-PROMPT = b'choose output method: '
+PROMPT = texts.MENU_PROMPT.encode()
 PHRASES = ['one', '', 'three', 'four', '"five, six"', 'seven', '', 'nine', 'ten', 'eleven']
 # Peak memory may differ by a page or two of bookkeeping, never by a growth.
 PEAK_TOLERANCE_KB = 64

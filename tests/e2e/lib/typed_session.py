@@ -26,40 +26,13 @@ import arrangement_model as arrangement
 from checks import check
 from running import clean_faketime_leftovers
 from screen_model import ScreenModel
+from screen_texts import (BRIGHT_WHITE, GREY, INTRODUCTION, MENU, MENU_PROMPT, MINIMUM_COLOUR,  # noqa: F401
+                          MINIMUM_PROMPT, NEW_VARIABLES, PHRASE_HEADING, PHRASE_PROMPTS, TRY_AGAIN, WHITE)
 from tmux_terminal import (BLACK_BACKGROUND, FOREGROUND_CODE, Key, Terminal, read_file, refuse_new_terminals,
                            test_ending, text_of)
 
 FROZEN_CLOCK = "2026-12-22 13:45:30.25"
 SEED = float(arrangement.clock_seconds(13, 45, 30, 25))
-
-BRIGHT_WHITE, WHITE, GREY = 15, 7, 8
-
-INTRODUCTION = [
-    (15, "quendrilvasteum"),
-    (7, "==============="),
-    (8, None),  # the maker's notice
-    (8, ""),
-    (4, "this program will ask you for ten phrases/lines to be randomly arranged."),
-    (6, "the number of lines in the end result is also randomly generated, "),
-    (14, "though you may specify the minimum number of lines arranged.  "),
-    (2, "keep in mind repetition will most likely occur with minimums > ten."),
-    (3, "after the results are output, you'll be given the opportunity to generate"),
-    (1, "a new set of results using your previously input phrases, or using new ones."),
-    (1, ""),
-]
-MINIMUM_PROMPT = "how few lines are acceptable? "
-MINIMUM_COLOUR = 5
-
-PHRASE_HEADING = [(15, "feel free to leave any of these blank"), (7, "===================================="), (7, "")]
-PHRASE_PROMPTS = [(8, " 1: "), (7, " 2: "), (15, " 3: "), (7, " 4: "), (8, " 5: "),
-                  (7, " 6: "), (15, " 7: "), (7, " 8: "), (8, " 9: "), (7, "10: ")]
-
-MENU = [(15, "output method"), (15, "============="), (7, "1) screen (with carriage returns)"),
-        (8, "2) screen (with / dividers)"), (7, "3) printer"), (15, "4) file (c:\\results.txt)"), (15, "")]
-MENU_PROMPT = "choose output method: "
-
-TRY_AGAIN = "try again? (y/n) "
-NEW_VARIABLES = "with new variables? (y/n) "
 
 HOME, END, INS, DEL = Key("Home"), Key("End"), Key("IC"), Key("DC")
 LEFT, RIGHT, WORD_LEFT, WORD_RIGHT = Key("Left"), Key("Right"), Key("C-Left"), Key("C-Right")
