@@ -9,9 +9,9 @@ import re
 import shlex
 import subprocess
 import sys
-import tempfile
 import time
 
+import cleanup
 import device_session as ds
 import running
 import screen_texts as texts
@@ -58,7 +58,7 @@ class Terminal:
 
 
 def scenario(name, method, settings, message):
-    with tempfile.TemporaryDirectory() as work:
+    with cleanup.temporary_directory() as work:
         terminal = Terminal(work)
         try:
             assignments = ' '.join('%s=%s' % (k, shlex.quote(v)) for k, v in settings.items())
@@ -85,7 +85,7 @@ def scenario(name, method, settings, message):
             running.clean_faketime_leftovers()
 
 
-with tempfile.TemporaryDirectory() as place:
+with cleanup.temporary_directory() as place:
     drive = os.path.join(place, 'drive_c')
     os.mkdir(drive)
     os.mkdir(os.path.join(drive, 'results.txt'))

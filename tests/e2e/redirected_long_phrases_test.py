@@ -6,8 +6,8 @@ The output byte for byte, and every line of the listing either fits in 80
 columns or is one phrase alone."""
 
 import sys
-import tempfile
 
+import cleanup
 import arrangement_model as model
 import screen_texts as texts
 from dialogue_model import Session
@@ -44,7 +44,7 @@ def main():
     binary = sys.argv[1]
     answers = [str(MINIMUM)] + PHRASES + ["2", "n"]
     failures = []
-    with tempfile.TemporaryDirectory() as drive_c:
+    with cleanup.temporary_directory() as drive_c:
         result = run_program(binary, ("\n".join(answers) + "\n").encode(), drive_c, CLOCK)
     if result.returncode != 0:
         failures.append(f"exit code {result.returncode}, stderr {result.stderr!r}")

@@ -5,8 +5,8 @@ clock: the output and the results file byte for byte, and the exit code."""
 import os
 import subprocess
 import sys
-import tempfile
 
+import cleanup
 import arrangement_model as model
 from dialogue_model import Session
 from redirected_output import RedirectedOutput
@@ -50,7 +50,7 @@ def expected(binary):
 def main():
     binary = sys.argv[1]
     answers = ["4"] + [typed for typed, _ in PHRASES] + ["2", "y", "n", "4", "yes", "no", "1", "n"]
-    with tempfile.TemporaryDirectory() as drive_c:
+    with cleanup.temporary_directory() as drive_c:
         result = run_program(binary, ("\n".join(answers) + "\n").encode(), drive_c, CLOCK)
         want_out, want_results = expected(binary)
         with open(os.path.join(HERE, 'data', 'redirected_session.expected'), 'rb') as f:

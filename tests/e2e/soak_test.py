@@ -7,9 +7,9 @@ all of them must be the same."""
 import os
 import subprocess
 import sys
-import tempfile
 import threading
 
+import cleanup
 import screen_texts as texts
 from running import program_environment
 
@@ -68,7 +68,7 @@ def sample(pid):
 
 def main():
     binary = sys.argv[1]
-    with tempfile.TemporaryDirectory() as drive_c:
+    with cleanup.temporary_directory() as drive_c:
         program = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                    stderr=subprocess.DEVNULL, env=program_environment(drive_c),
                                    start_new_session=True)

@@ -13,12 +13,11 @@ normal end, a run-time error, a stop (SIGTSTP) and a kill (SIGTERM).
 
 import os
 import re
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 
+import cleanup
 from checks import check, exit_status
 from tmux_terminal import FOREGROUND_CODE as ANSI_FOREGROUND, Terminal, text_of
 
@@ -206,12 +205,9 @@ def main():
     scenarios = [check_normal_end, check_true_colour, check_run_time_error,
                  lambda workdir: check_small_terminals(workdir, binary), check_signals]
     for scenario in scenarios:
-        workdir = tempfile.mkdtemp(prefix="qv-terminal-")
-        try:
+        with cleanup.temporary_directory(prefix="qv-terminal-") as workdir:
             os.symlink(probe, os.path.join(workdir, "probe"))
             scenario(workdir)
-        finally:
-            shutil.rmtree(workdir, ignore_errors=True)
     return exit_status()
 
 

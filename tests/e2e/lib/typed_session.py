@@ -14,7 +14,6 @@ narrower than the terminal, and, while a line is typed, the cursor shown on
 the cell of the editing position.
 """
 
-import atexit
 import os
 import shlex
 import shutil
@@ -23,13 +22,13 @@ import threading
 import time
 
 import arrangement_model as arrangement
+import cleanup
 from checks import check
 from running import clean_faketime_leftovers
 from screen_model import ScreenModel
 from screen_texts import (BRIGHT_WHITE, GREY, INTRODUCTION, MENU, MENU_PROMPT, MINIMUM_COLOUR,  # noqa: F401
                           MINIMUM_PROMPT, NEW_VARIABLES, PHRASE_HEADING, PHRASE_PROMPTS, TRY_AGAIN, WHITE)
-from tmux_terminal import (BLACK_BACKGROUND, FOREGROUND_CODE, Key, Terminal, read_file, refuse_new_terminals,
-                           test_ending, text_of)
+from tmux_terminal import BLACK_BACKGROUND, FOREGROUND_CODE, Key, Terminal, read_file, text_of
 
 FROZEN_CLOCK = "2026-12-22 13:45:30.25"
 SEED = float(arrangement.clock_seconds(13, 45, 30, 25))
@@ -85,22 +84,6 @@ def terminal_screen_width(columns):
     return 80 if columns >= 80 else 40
 
 
-_open_sessions = set()
-_open_lock = threading.Lock()
-
-
-def _close_open_sessions():
-    refuse_new_terminals()
-    with _open_lock:
-        sessions = list(_open_sessions)
-    for session in sessions:
-        session.close()
-
-
-# Sessions still open when the test ends (by a signal, say) are closed at its exit.
-atexit.register(_close_open_sessions)
-
-
 class TypedSession:
     """One run of the program in a fresh terminal, in a temporary directory of
     its own, followed by a screen model."""
@@ -109,11 +92,10 @@ class TypedSession:
         self.binary = binary
         self._closing = threading.Lock()
         self._closed = False
-        with _open_lock:
-            if test_ending():
-                raise SystemExit("the test is ending")
-            self.workdir = tempfile.mkdtemp(prefix="qv-session-")
-            _open_sessions.add(self)
+        # A session still open when the test ends (by a signal, say) is closed then.
+        self.workdir = None
+        self._cleanup = cleanup.register(self.close)
+        self.workdir = tempfile.mkdtemp(prefix="qv-session-")
         self.notice = notice
         self.label = label or "%s %dx%d" % (term, columns, rows)
         self.model = ScreenModel(terminal_screen_width(columns), rows)
@@ -161,15 +143,15 @@ class TypedSession:
                 self._closed = True
                 if hasattr(self, "terminal"):  # a session closed while it starts has none yet
                     self.terminal.close()
-                faketime = read_file(self.path("pid"))
-                if faketime.isdigit():
-                    deadline = time.monotonic() + 5
-                    while os.path.exists("/proc/" + faketime) and time.monotonic() < deadline:
-                        time.sleep(0.02)
-                clean_faketime_leftovers()
-                shutil.rmtree(self.workdir, ignore_errors=True)
-        with _open_lock:
-            _open_sessions.discard(self)
+                if self.workdir is not None:
+                    faketime = read_file(self.path("pid"))
+                    if faketime.isdigit():
+                        deadline = time.monotonic() + 5
+                        while os.path.exists("/proc/" + faketime) and time.monotonic() < deadline:
+                            time.sleep(0.02)
+                    clean_faketime_leftovers()
+                    shutil.rmtree(self.workdir, ignore_errors=True)
+        cleanup.unregister(self._cleanup)
 
     # Comparing the terminal with the model.
 
