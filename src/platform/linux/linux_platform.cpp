@@ -50,11 +50,11 @@ LinuxPlatform::LinuxPlatform() : parts_(std::make_unique<Parts>()) {
     startProblem_ = p.session.startProblem();
     if (p.session.active()) {
         TerminalSession& session = p.session;
-        p.renderer.emplace(p.display, session.capabilities(),
+        p.renderer.emplace(p.display, session.profile().capabilities(),
                            [&session](std::string_view bytes) { session.write(bytes); });
         p.renderer->setRedrawCheck([&session] { return session.takeRedrawRequest(); });
         p.display.setObserver(&*p.renderer);
-        p.terminalKeyboard.emplace(session.ttyFd(), *p.renderer);
+        p.terminalKeyboard.emplace(session.ttyFd(), *p.renderer, session.profile().keyDecoder());
         p.terminalKeyboard->setRedrawWake(session.wakeFd());
         p.terminalKeyboard->takeLineFeedsAsEnter(session.typedAheadWithEnterAsLineFeed());
         p.streams.setBeforeWait([&p] { p.renderer->present(); });

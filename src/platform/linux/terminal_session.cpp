@@ -226,8 +226,7 @@ TerminalSession::TerminalSession() {
         return;
     }
     wakeRead_ = wake[0];
-    capabilities_ = detectCapabilities();
-    eraseCharacter_ = found.c_cc[VERASE];
+    profile_ = readTerminalProfile(found.c_cc[VERASE]);
 
     handlerState.fd = fd_;
     handlerState.wakeWrite = wake[1];
