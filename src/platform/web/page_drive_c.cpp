@@ -26,7 +26,7 @@ EM_JS(void, pageUnlockFile, (int lock), { Module.page.driveC.unlock(lock); });
 // caller), or why not.
 EM_ASYNC_JS(int, pageLoadFile, (const char* name, char** bytes, int* length), {
     const loaded = await Module.page.driveC.load(UTF8ToString(name));
-    if (typeof loaded == = "number") return loaded;
+    if (!(loaded instanceof Uint8Array)) return loaded;
     const block = _malloc(Math.max(loaded.length, 1));
     HEAPU8.set(loaded, block);
     HEAP32[bytes >> 2] = block;
