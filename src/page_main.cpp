@@ -17,9 +17,7 @@ int quendrilvasteumRun(int width, int height) {
 }
 
 // The Unicode character that shows byte b.
-int quendrilvasteumGlyphOf(int b) {
-    return static_cast<int>(platform::glyphOf(static_cast<std::uint8_t>(b)));
-}
+int quendrilvasteumGlyphOf(int b) { return static_cast<int>(platform::glyphOf(static_cast<std::uint8_t>(b))); }
 
 // The byte whose glyph is the character, or -1 when code page 437 has none.
 int quendrilvasteumByteOfGlyph(int character) {
