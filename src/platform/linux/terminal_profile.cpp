@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/ascii_case.h"
 #include "platform/linux/terminal_name_query.h"
 #include "platform/linux/terminfo_entry.h"
 
@@ -55,7 +56,7 @@ bool isUtf8CodesetName(std::string_view codeset) {
     std::string letters;
     for (char c : codeset) {
         if (c == '-' || c == '_') continue;
-        letters += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        letters += ascii::lower(c);
     }
     return letters == "utf8";
 }
