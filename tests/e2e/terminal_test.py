@@ -18,6 +18,7 @@ import subprocess
 import sys
 
 import cleanup
+from attached_view import seen_screen
 from checks import check, exit_status
 from tmux_terminal import FOREGROUND_CODE as ANSI_FOREGROUND, Terminal, text_of
 
@@ -80,8 +81,10 @@ def check_normal_end(workdir):
             row = screen[n - 7]
             check(all(fg == ANSI_FOREGROUND[(n - 1) % 15 + 1] for _, fg, _ in row[:7]),
                   "line %02d in its colour" % n)
+        # Blanks the terminal filled itself (erasing, scrolling) show only to an attached client.
+        seen = seen_screen(terminal)
         for number in range(23):
-            check(len(screen[number]) == 80 and all(bg == "40" for _, _, bg in screen[number]),
+            check(len(seen[number]) == 80 and all(bg == "40" for _, _, bg in seen[number]),
                   "row %d: every cell on an explicit black background" % (number + 1))
         words = screen[20]
         column = 0

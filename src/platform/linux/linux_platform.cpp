@@ -39,6 +39,7 @@ LinuxPlatform::LinuxPlatform() : parts_(std::make_unique<Parts>()) {
         p.terminalKeyboard.emplace(session.ttyFd(), *p.renderer, session.profile().keyDecoder());
         p.terminalKeyboard->setRedrawWake(session.wakeFd());
         p.terminalKeyboard->takeLineFeedsAsEnter(session.typedAheadWithEnterAsLineFeed());
+        p.terminalKeyboard->takeBytesReadAhead(session.bytesReadAhead());
         p.streams.setBeforeWait([&p] { p.renderer->present(); });
         p.streams.holdErrorsUntilReleased();
     }
