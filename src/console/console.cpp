@@ -2,11 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/platform.h"
+
 namespace console {
 
 Console::Console(platform::Platform& platform)
-    : platform_(platform),
-      display_(platform.display),
+    : display_(platform.display),
+      terminal_(platform.terminal),
+      keyboard_(platform.keyboard),
+      streams_(platform.streams),
       consoleIn_(platform.streams.consoleIn()),
       consoleOut_(platform.streams.consoleOut()),
       cursorRow_(std::clamp(platform.display.cursorRow(), 1, platform.display.height() - 1)),
@@ -27,9 +31,12 @@ void Console::clearScreen() {
 void Console::setForeground(TextColor color) { foreground_ = color & 0x0F; }
 
 void Console::writeText(std::string_view text) {
-    const int column = redirected() ? outputColumn_ : cursorColumn_;
-    const auto left = static_cast<std::size_t>(width() - column + 1);
-    if (column > 1 && text.size() > left) lineEnd();
+    // A redirected output is never broken at column W, so its output column
+    // can be far past the end of the row: what is left is then negative, and
+    // any text but an empty one gets its line end first.
+    const long long column = redirected() ? outputColumn_ : cursorColumn_;
+    const long long left = width() - column + 1;
+    if (!text.empty() && column > 1 && static_cast<long long>(text.size()) > left) lineEnd();
     writeWithoutFit(text);
 }
 
@@ -89,7 +96,7 @@ void Console::bell() {
     if (redirected())
         writeRedirected("\a");
     else
-        platform_.terminal.bell();
+        terminal_.bell();
 }
 
 void Console::moveCursor(int row, int column) {
@@ -141,6 +148,27 @@ void Console::drawLabelLine() {
     }
 }
 
-void Console::writeRedirected(std::string_view bytes) { platform_.streams.writeOutput(bytes); }
+void Console::writeRedirected(std::string_view bytes) { streams_.writeOutput(bytes); }
+
+platform::Key Console::waitForKey(platform::CursorShape shape) {
+    display_.setCursorShape(shape);
+    const platform::Key key = keyboard_.takeKey();
+    display_.setCursorShape(platform::CursorShape::Hidden);
+    return key;
+}
+
+bool Console::keyWaiting() { return keyboard_.keyWaiting(); }
+
+void Console::discardTypeAhead() { keyboard_.discardTypeAhead(); }
+
+std::optional<std::uint8_t> Console::readInputByte() { return streams_.readInputByte(); }
+
+void Console::present() { terminal_.present(); }
+
+void Console::finishOutput() {
+    display_.setCursorShape(platform::CursorShape::Hidden);
+    terminal_.present();
+    streams_.flushOutput();
+}
 
 }  // namespace console

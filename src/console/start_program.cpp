@@ -60,14 +60,14 @@ void closeChannelsForEnding(Channels& channels) {
 }
 
 // "Hit any key to return to system" and one key, at the console only.
-void keyWait(Console& console, platform::Keyboard& keyboard) {
+void keyWait(Console& console) {
     console.writeConsoleOutput("\r\nHit any key to return to system");
-    console.platform().terminal.present();
+    console.present();
     volatile long countdown = kKeyWaitPauseSteps;
     while (countdown > 0) countdown = countdown - 1;
-    keyboard.discardTypeAhead();
-    keyboard.takeKey();
-    keyboard.discardTypeAhead();
+    console.discardTypeAhead();
+    console.waitForKey(platform::CursorShape::Hidden);
+    console.discardTypeAhead();
     console.writeConsoleOutput("\r\n");
 }
 
@@ -75,7 +75,7 @@ int errorEnding(Services& services, int exitCode, bool withKeyWait) {
     closeChannelsForEnding(services.channels);
     Console& console = services.console;
     if (withKeyWait && console.consoleIn() && console.consoleOut())
-        keyWait(console, services.platform.keyboard);
+        keyWait(console);
     return exitCode;
 }
 
@@ -88,20 +88,19 @@ int runFlow(Services& services, const ScreenFlowEntry& runScreenFlow) {
     try {
         try {
             runScreenFlow(services);
-            endProgram();
         } catch (const std::bad_alloc&) {
             raiseRunTimeError(errors::OutOfMemory);
         }
-    } catch (const NormalEndRequested&) {
-        closeChannelsForEnding(services.channels);
-        return kExitNormal;
     } catch (const BreakRequested&) {
-        services.platform.keyboard.discardTypeAhead();
+        services.console.discardTypeAhead();
         services.console.writeConsoleOutput("*Break*");
         return errorEnding(services, kExitNormal, true);
     } catch (const RunTimeErrorRaised& raised) {
         return runTimeErrorEnding(services, raised.error);
     }
+    // The normal end: the screen flow has returned. Nothing is written and no
+    // key awaited.
+    closeChannelsForEnding(services.channels);
     return kExitNormal;
 }
 
@@ -112,9 +111,7 @@ int startProgram(platform::Platform& platform, const ScreenFlowEntry& runScreenF
     int exitCode = kExitNormal;
     if (checkPlatform(platform.dos, services.console, exitCode) == StartUp::Ready)
         exitCode = runFlow(services, runScreenFlow);
-    platform.display.setCursorShape(platform::CursorShape::Hidden);
-    platform.terminal.present();
-    platform.streams.flushOutput();
+    services.console.finishOutput();
     return exitCode;
 }
 

@@ -9,7 +9,9 @@
 #include <cassert>
 #include <cerrno>
 #include <csignal>
+#include <string_view>
 
+#include "platform/linux/escape_sequences.h"
 #include "platform/linux/linux_standard_streams.h"
 
 namespace platform::linux_host {
@@ -36,10 +38,16 @@ HandlerState handlerState;
 // Sent when a signal takes the terminal back: CAN ends any control sequence a
 // write cut short; then DECSTBM without margins between DECSC and DECRC, so the
 // cursor stays where it is; the terminal's own colours (SGR 0) and cursor shape
-// (DECSCUSR 0); the cursor shown (DECTCEM).
-// clang-format off
-constexpr char kPutBack[] = "\x18" "\0337" "\033[r" "\0338" "\033[0m" "\033[0 q" "\033[?25h";
-// clang-format on
+// (DECSCUSR 0); the cursor shown (DECTCEM). A constant, so nothing is built
+// while a handler runs.
+constexpr escape::ShortSequence kPutBack = [] {
+    escape::ShortSequence sequence;
+    for (const std::string_view part :
+         {escape::kCancel, escape::kSaveCursor, escape::kWholeScrollRegion, escape::kRestoreCursor,
+          escape::kDefaultRendition, escape::kDefaultCursor, escape::kShowCursor})
+        sequence += part;
+    return sequence;
+}();
 
 // Signals that end the program: it puts the terminal back and dies of them.
 constexpr std::array kEndingSignals{SIGTERM, SIGHUP, SIGQUIT};
@@ -66,7 +74,7 @@ void writeFromHandler(int fd, const char* bytes, std::size_t size) {
 
 // Puts the terminal back as it was found (async-signal-safe).
 void putTerminalBack() {
-    writeFromHandler(handlerState.fd, kPutBack, sizeof kPutBack - 1);
+    writeFromHandler(handlerState.fd, kPutBack.data(), kPutBack.size());
     ::tcsetattr(handlerState.fd, TCSADRAIN, &handlerState.found);
     ::fcntl(handlerState.fd, F_SETFL, handlerState.foundFlags);
 }
@@ -226,8 +234,7 @@ TerminalSession::TerminalSession() {
         return;
     }
     wakeRead_ = wake[0];
-    capabilities_ = detectCapabilities();
-    eraseCharacter_ = found.c_cc[VERASE];
+    profile_ = readTerminalProfile(found.c_cc[VERASE]);
 
     handlerState.fd = fd_;
     handlerState.wakeWrite = wake[1];
@@ -239,6 +246,7 @@ TerminalSession::TerminalSession() {
     installHandlers();
     enterRawMode();
     typedAheadWithEnterAsLineFeed_ = bytesTypedWithEnterAsLineFeed(fd_, found);
+    bytesReadAhead_ = askTerminalWhatItsEntryLeavesOpen(profile_, fd_);
     active_ = true;
 }
 

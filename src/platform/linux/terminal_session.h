@@ -18,6 +18,11 @@
 // next present, and a wait for a key polls wakeFd beside the terminal so that
 // it presents at once.
 //
+// At start the session also reads the terminal's profile (the locale, the
+// terminfo entry, the erase character) and, where the profile leaves open what
+// the terminal can do, asks the terminal itself once raw mode is in force;
+// keys typed while it waits for the answer are kept for the keyboard.
+//
 // Keys typed before the program started (before raw mode) wait in the
 // terminal as the settings found then made them: where those turned the
 // Enter key's carriage return into a line feed (ICRNL), the session notes how
@@ -35,7 +40,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/linux/terminal_capabilities.h"
+#include "platform/linux/terminal_profile.h"
 
 namespace platform::linux_host {
 
@@ -71,7 +76,8 @@ public:
     // The screen size: W x H of the terminal, or 80 x 25 without one.
     int width() const { return screen_.width; }
     int height() const { return screen_.height; }
-    TerminalCapabilities capabilities() const { return capabilities_; }
+    // What the terminal is and can do, found once at start.
+    const TerminalProfile& profile() const { return profile_; }
 
     // The terminal's descriptor (read and write), -1 without a terminal.
     int ttyFd() const { return fd_; }
@@ -81,12 +87,13 @@ public:
     // Whether a redraw was wanted since the last call (after SIGCONT or
     // SIGWINCH); empties wakeFd.
     bool takeRedrawRequest();
-    // The erase character of the settings found at start (127 or 8, usually).
-    std::uint8_t eraseCharacter() const { return eraseCharacter_; }
     // How many bytes, typed before raw mode began, were waiting with the Enter
     // key's carriage return turned into a line feed; 0 when none or when the
     // settings found kept carriage returns as they were.
     std::size_t typedAheadWithEnterAsLineFeed() const { return typedAheadWithEnterAsLineFeed_; }
+    // Bytes typed ahead that the session read while it asked the terminal
+    // about itself at start; they come before anything the keyboard reads.
+    const std::string& bytesReadAhead() const { return bytesReadAhead_; }
 
     // Writes bytes to the terminal, across short writes and interruptions.
     void write(std::string_view bytes);
@@ -99,9 +106,9 @@ private:
     int wakeRead_ = -1;
     bool active_ = false;
     ScreenChoice screen_;
-    TerminalCapabilities capabilities_;
-    std::uint8_t eraseCharacter_ = 127;
+    TerminalProfile profile_;
     std::size_t typedAheadWithEnterAsLineFeed_ = 0;
+    std::string bytesReadAhead_;
 };
 
 }  // namespace platform::linux_host

@@ -30,7 +30,7 @@ protected:
     console::Console console{machine.platform};
     console::RandomSource random;
     dialogue::Variables variables;
-    arrangement::ArrangementGenerator generator{variables, random, machine.clock};
+    arrangement::ArrangementGenerator generator{variables, random, console::SeedClock{machine.clock}};
 
     void SetUp() override {
         for (int number = 1; number <= 10; ++number) variables.phrases[number - 1] = "phrase " + std::to_string(number);
@@ -48,7 +48,7 @@ protected:
     // order colour, phrase from a copy of the random source.
     std::vector<DrawnLine> nextLines(int lines) {
         console::RandomSource replay = random;
-        arrangement::ArrangementGenerator replayGenerator{variables, replay, machine.clock};
+        arrangement::ArrangementGenerator replayGenerator{variables, replay, console::SeedClock{machine.clock}};
         replayGenerator.beginRun();
         replayGenerator.drawLineCount();
         std::vector<DrawnLine> drawn;
@@ -255,6 +255,29 @@ TEST_F(ScreenListingsTest, ALongDividerListingKeepsItsLastRows) {
     }
     EXPECT_EQ(machine.row(24), "");
     EXPECT_EQ(machine.row(25), "");
+}
+
+TEST_F(ScreenListingsTest, RedirectedDividersStartAFreshLineForWhatNoLongerFits) {
+    // A redirected output is never broken at column 80: after a long phrase
+    // the output column is past the row's end, so the divider and the next
+    // phrase each get a line end first.
+    machine.redirectOutput();
+    console::Console redirected{machine.platform};
+    struct {
+        int length;
+        bool dividerFits;  // the phrase and " / " fit in 80 columns together
+    } cases[] = {{77, true}, {78, false}, {79, false}, {80, false}, {81, false}, {160, false}, {255, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        const std::string phrase(static_cast<std::size_t>(c.length), 'p');
+        for (auto& each : variables.phrases) each = phrase;
+        const std::string onePhrase = c.dividerFits ? phrase + " / \r\n" : phrase + "\r\n / \r\n";
+        machine.streams.output.clear();
+        makeNextCount(3);
+        arrangement::runScreenDividers(generator, redirected);
+        EXPECT_EQ(machine.streams.output, onePhrase + onePhrase + onePhrase);
+    }
+    expectBlankFrom(1, 25);  // the screen gets only the clears
 }
 
 TEST_F(ScreenListingsTest, LargeMinimumsFailWithOverflowBeforeTheFirstLine) {
