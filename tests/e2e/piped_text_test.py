@@ -14,15 +14,15 @@ bytes: the same bytes whichever way the phrase came.
 import os
 import shlex
 import sys
-import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), 'lib'))
-import arrangement_model as model  # noqa: E402
-from checks import check, exit_status  # noqa: E402
-from dialogue_model import Session  # noqa: E402
-from redirected_output import RedirectedOutput  # noqa: E402
-from running import clean_faketime_leftovers, makers_notice, run_program  # noqa: E402
-from tmux_terminal import Terminal, read_file  # noqa: E402
+import arrangement_model as model
+import cleanup
+import screen_texts as texts
+from checks import check, exit_status
+from dialogue_model import Session
+from redirected_output import RedirectedOutput
+from running import clean_faketime_leftovers, makers_notice, run_program
+from tmux_terminal import Terminal, read_file
 
 CLOCK = '2026-12-22 13:45:30.25'
 SEED = model.clock_seconds(13, 45, 30, 25)
@@ -64,7 +64,7 @@ def results_of(drive_c):
 
 
 def run_piped(binary, what, data, locale):
-    with tempfile.TemporaryDirectory() as drive_c:
+    with cleanup.temporary_directory() as drive_c:
         result = run_program(binary, data, drive_c, CLOCK, locale=locale)
         check(result.returncode == 0, what + ": exit status 0")
         return result.stdout, results_of(drive_c)
@@ -80,14 +80,14 @@ def valid_utf8(data):
 
 def typed_in_tmux(binary):
     """The results file of the session typed in tmux under C.UTF-8."""
-    with tempfile.TemporaryDirectory() as workdir:
+    with cleanup.temporary_directory() as workdir:
         drive_c = os.path.join(workdir, 'drive_c')
         os.mkdir(drive_c)
         terminal = Terminal(workdir, environment={'TZ': 'UTC'})
         try:
             terminal.type("QUENDRILVASTEUM_DRIVE_C=%s faketime -f %s %s; echo status=$? >status"
                           % (shlex.quote(drive_c), shlex.quote(CLOCK), shlex.quote(os.path.abspath(binary))))
-            terminal.wait(lambda: any(row.startswith("how few lines are acceptable?") for row in terminal.text()),
+            terminal.wait(lambda: any(row.startswith(texts.MINIMUM_PROMPT.rstrip()) for row in terminal.text()),
                           "the first prompt")
             for line in answers(PHRASE):
                 terminal.tmux("send-keys", "-l", "--", line)
