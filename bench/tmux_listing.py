@@ -2,7 +2,7 @@
 """The one-per-line listing at its largest (32,768 lines) in a real tmux pane,
 under tmux's own terminal types, whose terminfo entries lack "bce": the
 program asks the terminal's name at start and, told it is tmux, lets tmux fill
-the blanks. Prints, for TERM screen and tmux-256color:
+the blanks. Prints, for TERM screen, screen-256color and tmux-256color:
 - the bytes the program sends against those it sends under xterm-256color
   (whose entry announces bce, and which the screen lines benchmark shows at
   the least bytes);
@@ -94,7 +94,7 @@ def main():
         reference = Pane(workdir, "xterm-256color")
         panes.append(reference)
         announced = sent(reference, "xterm-256color")
-        for term in ("screen", "tmux-256color"):
+        for term in ("screen", "screen-256color", "tmux-256color"):
             pane = Pane(workdir, term)
             panes.append(pane)
             data = sent(pane, term)
