@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The one-per-line listing at its largest (32,768 lines) in a real tmux pane,
+"""The one-per-line listing of over 32,000 lines in a real tmux pane,
 under tmux's own terminal types, whose terminfo entries lack "bce": the
 program asks the terminal's name at start and, told it is tmux, lets tmux fill
 the blanks. Prints, for TERM screen, screen-256color and tmux-256color:
