@@ -77,6 +77,9 @@ private:
     void syncRow(int row);
     void storePendingBlank(ShadowRow& row);
     void reachColumn(int row, const Cell* cells, int column);
+    void moveOver(int row, const Cell* cells, int column);
+    bool wrapMovesDownTo(int row) const;
+    bool sendRestOfRow();
     bool gapRewritable(const Cell* cells, int toColumn) const;
     bool inColoursInForce(Cell cell) const;
     int eraseColumn(const Cell* cells, int first, int last) const;
