@@ -23,8 +23,8 @@ using renderer_testing::TerminalModel;
 
 // Random runs of the console's operations, checked at every present; adds
 // the terminal's wraps to a count.
-void runAndCompare(unsigned seed, int width, int height, TerminalCapabilities capabilities,
-                   const std::string& alphabet, int& wraps) {
+void runAndCompare(unsigned seed, int width, int height, TerminalCapabilities capabilities, const std::string& alphabet,
+                   int& wraps) {
     testing_support::MemoryPlatform machine(width, height);
     TerminalModel model(width, height, capabilities);
     TerminalRenderer renderer(machine.display, capabilities, [&model](std::string_view bytes) { model.take(bytes); });
