@@ -36,7 +36,12 @@ TerminalRenderer::TerminalRenderer(DisplayMemory& memory, TerminalCapabilities c
 }
 
 void TerminalRenderer::present() {
-    if (redrawCheck_ && redrawCheck_()) redrawAll();
+    if (redrawCheck_ && redrawCheck_()) {
+        redrawAll();
+        // The terminal may have another width now, with its last column
+        // elsewhere than the screen's: its wrap is not relied on any more.
+        capabilities_.wrapsAfterLastColumn = false;
+    }
     if (wholeScreenWanted_) drawWholeScreen();
     syncRows(1, height());
     memory_.clearChanged();
