@@ -1,7 +1,6 @@
 #include "console/random_source.h"
 
-#include <bit>
-
+#include "console/rounding.h"
 #include "console/run_time_error.h"
 
 namespace console {
@@ -16,7 +15,9 @@ constexpr float kStateUnit = 1.0f / 16777216.0f;  // 2^-24, exact
 }  // namespace
 
 void RandomSource::reseed(double seed) {
-    const auto bits = std::bit_cast<std::uint64_t>(seed);
+    // The compiler's builtin: not every standard library the program is built
+    // with has std::bit_cast.
+    const auto bits = __builtin_bit_cast(std::uint64_t, seed);
     const auto a = static_cast<std::uint32_t>(bits >> 32) & 0xFFFF;
     const auto b = static_cast<std::uint32_t>(bits >> 48) & 0xFFFF;
     state_ = ((a ^ b) << 8) | (state_ & 0xFF);
@@ -42,12 +43,7 @@ std::int16_t roundToInt16(double x, CallSite where) {
     // Exactly the reals that round into -32768 to 32767 (-32768.5 goes to the
     // even -32768, 32767.5 to 32768); NaN fails both comparisons.
     if (!(x >= -32768.5 && x < 32767.5)) raiseRunTimeError(errors::Overflow, where);
-    // The integer at or below x, from truncation toward zero.
-    int below = static_cast<int>(x);
-    if (x < below) --below;
-    const double fraction = x - below;  // exact in this range
-    if (fraction > 0.5 || (fraction == 0.5 && (below & 1) != 0)) ++below;
-    return static_cast<std::int16_t>(below);
+    return static_cast<std::int16_t>(roundHalfToEven(x));
 }
 
 }  // namespace console

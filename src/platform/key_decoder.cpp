@@ -3,6 +3,8 @@
 #include <array>
 
 #include "platform/code_page_437.h"
+#include "platform/line_characters.h"
+#include "platform/terminal_answers.h"
 
 namespace platform {
 
@@ -144,12 +146,6 @@ bool matchable(std::string_view bytes) {
     return extent.extent == Extent::Whole && extent.length == bytes.size();
 }
 
-// Whether byte b, typed, is a character of the line (and not a command).
-constexpr bool isLineCharacter(std::uint8_t b) {
-    if (b >= 32) return true;
-    return b == 1 || b == 4 || b == 15 || b == 16 || b == 17 || b == 19 || (b >= 22 && b <= 26);
-}
-
 constexpr DecodedKey complete(Key key, std::size_t length) { return {Decode::Complete, key, length}; }
 constexpr DecodedKey noMatch(std::size_t length) { return {Decode::NoMatch, kWithoutUse, length}; }
 constexpr DecodedKey partial() { return {Decode::Partial, Key{}, 0}; }
@@ -180,8 +176,11 @@ DecodedKey KeyDecoder::decode(std::string_view bytes, bool moreMayFollow) const 
     return decodePlain(bytes, moreMayFollow);
 }
 
-// ESC alone, ESC before a sequence or a key (Alt), or a sequence.
+// ESC alone, ESC before a sequence or a key (Alt), a sequence, or a terminal's answer.
 DecodedKey KeyDecoder::decodeEscape(std::string_view bytes, bool moreMayFollow) const {
+    const TerminalAnswer answer = terminalAnswerAt(bytes, moreMayFollow);
+    if (answer.kind == AnswerKind::Unfinished) return partial();
+    if (answer.kind != AnswerKind::None) return {Decode::Answer, kWithoutUse, answer.length};
     if (bytes.size() == 1) return moreMayFollow ? partial() : complete(kEsc, 1);
     if (byteAt(bytes, 1) == kEscape) {
         // ESC ESC [ A is Alt with a cursor key; two ESCs alone are two Escs.

@@ -9,27 +9,9 @@
 #include "platform/linux/terminal_keyboard.h"
 #include "platform/linux/terminal_renderer.h"
 #include "platform/linux/terminal_session.h"
+#include "platform/null_devices.h"
 
 namespace platform::linux_host {
-
-namespace {
-
-// The view when there is no terminal: the display memory alone.
-class NoTerminal final : public Terminal {
-public:
-    void present() override {}
-    void bell() override {}
-};
-
-// The keyboard when there is no terminal: no key ever comes.
-class NoKeyboard final : public Keyboard {
-public:
-    bool keyWaiting() override { return false; }
-    Key takeKey() override { return Key::ctrlBreak(); }
-    void discardTypeAhead() override {}
-};
-
-}  // namespace
 
 struct LinuxPlatform::Parts {
     TerminalSession session;
@@ -61,6 +43,7 @@ LinuxPlatform::LinuxPlatform() : parts_(std::make_unique<Parts>()) {
         p.terminalKeyboard.emplace(session.ttyFd(), *p.renderer, session.profile().keyDecoder());
         p.terminalKeyboard->setRedrawWake(session.wakeFd());
         p.terminalKeyboard->takeLineFeedsAsEnter(session.typedAheadWithEnterAsLineFeed());
+        p.terminalKeyboard->takeBytesReadAhead(session.bytesReadAhead());
         p.streams.setBeforeWait([&p] { p.renderer->present(); });
         p.streams.holdErrorsUntilReleased();
     }

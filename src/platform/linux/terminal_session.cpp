@@ -247,6 +247,7 @@ TerminalSession::TerminalSession() {
     installHandlers();
     enterRawMode();
     typedAheadWithEnterAsLineFeed_ = bytesTypedWithEnterAsLineFeed(fd_, found);
+    bytesReadAhead_ = askTerminalWhatItsEntryLeavesOpen(profile_, fd_);
     active_ = true;
 }
 

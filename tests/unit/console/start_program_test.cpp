@@ -26,7 +26,6 @@ TEST(NormalEnd, ExitsWithZeroAndWritesNothing) {
     machine.redirectOutput();
     const int code = runWith(machine, [](console::Services& s) {
         s.console.writeText("last screen");
-        console::endProgram();
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(machine.streams.output, "last screen");

@@ -4,11 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 #include <vector>
 
-#include "console/endings.h"
 #include "support/heap_usage.h"
 
 
@@ -41,12 +39,15 @@ public:
         calls.push_back("repeat");
         if (choices.empty()) return RepeatChoice::Quit;
         const RepeatChoice choice = choices.front();
-        choices.pop_front();
+        choices.erase(choices.begin());
         return choice;
     }
 
     std::vector<std::string> calls;
-    std::deque<RepeatChoice> choices;
+    // A vector, not a deque: a deque taken from the front allocates a block
+    // now and then in some standard libraries, which the memory test below
+    // would count against the program.
+    std::vector<RepeatChoice> choices;
     std::vector<int> minimumsSeen;
     OutputMethod menuAnswer = OutputMethod::ResultsFile;
     int nextMinimum = 1;
@@ -73,7 +74,7 @@ TEST(OutputMethodFromNumber, MapsOneToFourAndEverythingElseToScreenLines) {
 TEST(ScreenFlow, RunsTheScreensInOrderAndEndsNormallyOnQuit) {
     ScriptedScreens screens;
     dialogue::ScreenFlow flow(screens);
-    EXPECT_THROW(flow.run(), console::NormalEndRequested);
+    flow.run();  // returns at End
     EXPECT_EQ(screens.calls, (std::vector<std::string>{"introduction", "phrases", "menu", "output 4", "repeat"}));
 }
 
@@ -81,7 +82,7 @@ TEST(ScreenFlow, SameVariablesGoesBackToTheMenuAndNewVariablesToTheIntroduction)
     ScriptedScreens screens;
     screens.choices = {RepeatChoice::SameVariables, RepeatChoice::NewVariables};
     dialogue::ScreenFlow flow(screens);
-    EXPECT_THROW(flow.run(), console::NormalEndRequested);
+    flow.run();  // returns at End
     EXPECT_EQ(screens.calls,
               (std::vector<std::string>{"introduction", "phrases", "menu", "output 4", "repeat", "menu", "output 4",
                                         "repeat", "introduction", "phrases", "menu", "output 4", "repeat"}));
