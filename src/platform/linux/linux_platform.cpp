@@ -30,6 +30,7 @@ struct LinuxPlatform::Parts {
 LinuxPlatform::LinuxPlatform() : parts_(std::make_unique<Parts>()) {
     Parts& p = *parts_;
     startProblem_ = p.session.startProblem();
+    p.streams.setUtf8Text(p.session.profile().utf8);
     if (p.session.active()) {
         TerminalSession& session = p.session;
         TerminalCapabilities capabilities = session.profile().capabilities();

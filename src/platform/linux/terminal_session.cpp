@@ -218,6 +218,8 @@ ScreenChoice chooseScreen(int columns, int rows) {
 
 TerminalSession::TerminalSession() {
     assert(!handlerState.inForce && "one terminal session at a time");
+    // Known with a terminal or without one: the locale decides redirected text too.
+    profile_ = readTerminalProfile(kDefaultEraseByte);
     fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd_ < 0) return;  // no controlling terminal: the display memory alone, 80 x 25
     winsize size{};
@@ -235,7 +237,7 @@ TerminalSession::TerminalSession() {
         return;
     }
     wakeRead_ = wake[0];
-    profile_ = readTerminalProfile(found.c_cc[VERASE]);
+    profile_.eraseByte = found.c_cc[VERASE];
 
     handlerState.fd = fd_;
     handlerState.wakeWrite = wake[1];

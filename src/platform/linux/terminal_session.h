@@ -78,7 +78,8 @@ public:
     int height() const { return screen_.height; }
     // The terminal's own column count at start (0 when it did not say).
     int terminalColumns() const { return terminalColumns_; }
-    // What the terminal is and can do, found once at start.
+    // What the terminal is and can do, found once at start; its locale's
+    // encoding also without a terminal.
     const TerminalProfile& profile() const { return profile_; }
 
     // The terminal's descriptor (read and write), -1 without a terminal.
