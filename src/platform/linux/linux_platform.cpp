@@ -30,10 +30,15 @@ struct LinuxPlatform::Parts {
 LinuxPlatform::LinuxPlatform() : parts_(std::make_unique<Parts>()) {
     Parts& p = *parts_;
     startProblem_ = p.session.startProblem();
+    p.streams.setUtf8Text(p.session.profile().utf8);
     if (p.session.active()) {
         TerminalSession& session = p.session;
-        p.renderer.emplace(p.display, session.profile().capabilities(),
-                           [&session](std::string_view bytes) { session.write(bytes); });
+        TerminalCapabilities capabilities = session.profile().capabilities();
+        // The terminal's wrap after its last column leads to the screen's next
+        // row only where the terminal is as wide as the screen.
+        capabilities.wrapsAfterLastColumn =
+            capabilities.wrapsAfterLastColumn && session.terminalColumns() == session.width();
+        p.renderer.emplace(p.display, capabilities, [&session](std::string_view bytes) { session.write(bytes); });
         p.renderer->setRedrawCheck([&session] { return session.takeRedrawRequest(); });
         p.renderer->setRedrawWantedProbe([&session] { return session.redrawRequested(); });
         p.renderer->setWindowSizeQuery([&session] { return session.windowSize(); });
@@ -42,6 +47,7 @@ LinuxPlatform::LinuxPlatform() : parts_(std::make_unique<Parts>()) {
         p.terminalKeyboard.emplace(session.ttyFd(), *p.renderer, session.profile().keyDecoder());
         p.terminalKeyboard->setRedrawWake(session.wakeFd());
         p.terminalKeyboard->takeLineFeedsAsEnter(session.typedAheadWithEnterAsLineFeed());
+        p.terminalKeyboard->takeBytesReadAhead(session.bytesReadAhead());
         p.streams.setBeforeWait([&p] { p.renderer->present(); });
         p.streams.holdErrorsUntilReleased();
     }

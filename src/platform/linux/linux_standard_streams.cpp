@@ -1,7 +1,10 @@
 #include "platform/linux/linux_standard_streams.h"
 
-#include <cerrno>
 #include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/utf8_text.h"
 
 namespace platform::linux_host {
 
@@ -31,29 +34,47 @@ LinuxStandardStreams::~LinuxStandardStreams() {
 }
 
 std::optional<std::uint8_t> LinuxStandardStreams::readInputByte() {
-    if (inputNext_ == input_.size()) {
-        if (inputEnded_) return std::nullopt;
-        // What the program wrote so far belongs before whatever the input's
-        // producer does next (a script answering prompts).
-        flushOutput();
-        if (beforeWait_) beforeWait_();
-        input_.resize(kInputChunk);
-        ssize_t got;
-        do {
-            got = ::read(STDIN_FILENO, input_.data(), input_.size());
-        } while (got < 0 && errno == EINTR);
-        input_.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-        inputNext_ = 0;
-        if (got <= 0) {
-            inputEnded_ = true;
-            return std::nullopt;
+    for (;;) {
+        if (inputNext_ == input_.size() && !readMoreInput()) return std::nullopt;
+        const std::string_view waiting = std::string_view(input_).substr(inputNext_);
+        const TextByte next =
+            utf8Text_ ? textByteAt(waiting, !inputEnded_) : TextByte{false, static_cast<std::uint8_t>(waiting[0]), 1};
+        // A character cut short by the end of what has come waits for its rest.
+        if (next.unfinished) {
+            readMoreInput();
+            continue;
         }
+        inputNext_ += next.length;
+        return translation_.translate(next.byte);
     }
-    return translation_.translate(static_cast<std::uint8_t>(input_[inputNext_++]));
+}
+
+// Reads what comes next of standard input behind the bytes not yet taken;
+// false when nothing more comes.
+bool LinuxStandardStreams::readMoreInput() {
+    if (inputEnded_) return false;
+    // What the program wrote so far belongs before whatever the input's
+    // producer does next (a script answering prompts).
+    flushOutput();
+    if (beforeWait_) beforeWait_();
+    input_.erase(0, inputNext_);
+    inputNext_ = 0;
+    const std::size_t kept = input_.size();
+    input_.resize(kept + kInputChunk);
+    ssize_t got;
+    do {
+        got = ::read(STDIN_FILENO, input_.data() + kept, kInputChunk);
+    } while (got < 0 && errno == EINTR);
+    input_.resize(kept + (got > 0 ? static_cast<std::size_t>(got) : 0));
+    if (got <= 0) inputEnded_ = true;
+    return got > 0;
 }
 
 void LinuxStandardStreams::writeOutput(std::string_view bytes) {
-    output_.append(bytes);
+    if (utf8Text_)
+        appendAsUtf8(output_, bytes);
+    else
+        output_.append(bytes);
     if (output_.size() >= kOutputBufferLimit) flushOutput();
 }
 

@@ -26,11 +26,19 @@ public:
     void holdErrorsUntilReleased() { holdErrors_ = true; }
     void releaseErrors();
 
+    // Under a UTF-8 locale, redirected text is UTF-8 both ways: input is read
+    // as the keyboard reads typed characters, and output bytes from 80h are
+    // written as their glyphs. Otherwise bytes pass unchanged.
+    void setUtf8Text(bool utf8) { utf8Text_ = utf8; }
+
     // Called before a read of standard input may wait: the screen is shown first.
     void setBeforeWait(std::function<void()> beforeWait) { beforeWait_ = std::move(beforeWait); }
 
 private:
+    bool readMoreInput();
+
     bool consoleIn_;
+    bool utf8Text_ = false;
     bool consoleOut_;
     std::string output_;
     std::string input_;

@@ -8,11 +8,16 @@
 #include <string>
 
 #include "platform/ascii_case.h"
+#include "platform/linux/terminal_name_query.h"
 #include "platform/linux/terminfo_entry.h"
 
 namespace platform::linux_host {
 
 namespace {
+
+// tmux answers in well under a millisecond; a terminal that never answers
+// costs the program this much at start.
+constexpr int kAnswerWaitMilliseconds = 100;
 
 // The value of an environment variable, nothing when unset or empty.
 std::optional<std::string> environment(const char* name) {
@@ -73,6 +78,7 @@ TerminalProfile readTerminalProfile(std::uint8_t eraseByte) {
     TerminfoEntry entry = readTerminfoEntry(type.value_or(""));
     // Without an entry nothing is known: blanks are drawn as if erasing were not black.
     profile.backColorErase = entry.backColorErase;
+    profile.wrapsAfterLastColumn = entry.autoRightMargin && entry.eatNewlineGlitch;
     profile.cursorStyleReset = std::move(entry.cursorStyleReset);
     profile.cursorColorSet = std::move(entry.cursorColorSet);
     profile.cursorColorReset = std::move(entry.cursorColorReset);
@@ -80,11 +86,21 @@ TerminalProfile readTerminalProfile(std::uint8_t eraseByte) {
     return profile;
 }
 
+bool namesTmux(std::string_view name) { return name == "tmux" || name.starts_with("tmux "); }
+
+std::string askTerminalWhatItsEntryLeavesOpen(TerminalProfile& profile, int fd) {
+    if (profile.backColorErase || !environment("TMUX")) return {};
+    const TerminalNameReply reply = askTerminalName(fd, kAnswerWaitMilliseconds);
+    if (reply.name && namesTmux(*reply.name)) profile.backColorErase = true;
+    return reply.typedMeanwhile;
+}
+
 TerminalCapabilities TerminalProfile::capabilities() const {
     TerminalCapabilities capabilities;
     capabilities.utf8 = utf8;
     capabilities.trueColor = directColor;
     capabilities.backColorErase = backColorErase;
+    capabilities.wrapsAfterLastColumn = wrapsAfterLastColumn;
     capabilities.cursorStyleReset = escape::ShortSequence::of(cursorStyleReset);
     // The colour is set only where it can be put back.
     const escape::ShortSequence colorSet = escape::ShortSequence::of(cursorColorSet);

@@ -19,6 +19,7 @@ struct TerminalProfile {
     bool utf8 = false;                           // characters go both ways in UTF-8
     bool directColor = false;                    // the terminal announces 24-bit colour (COLORTERM)
     bool backColorErase = false;                 // erasing fills with the current background colour
+    bool wrapsAfterLastColumn = false;           // the terminal wraps on the next character (am and xenl)
     std::string cursorStyleReset;                // the terminal's own cursor style back (Se); empty when none
     std::string cursorColorSet;                  // the cursor in the program's colour (Cs); empty when none
     std::string cursorColorReset;                // the terminal's own cursor colour back (Cr); empty when none
@@ -34,6 +35,16 @@ struct TerminalProfile {
 // The profile of the terminal the environment names (LC_ALL / LC_CTYPE /
 // LANG, COLORTERM, TERM), with the erase character of its settings.
 TerminalProfile readTerminalProfile(std::uint8_t eraseByte);
+
+// Asks the terminal on fd (raw, unechoed) what its entry leaves open, where
+// that matters: tmux fills erased and scrolled-in cells with the current
+// background although its own terminal types (screen, tmux-256color) lack
+// "bce", so under $TMUX without it the terminal is asked its name. Returns
+// the bytes typed meanwhile, for the keyboard.
+std::string askTerminalWhatItsEntryLeavesOpen(TerminalProfile& profile, int fd);
+
+// Whether a terminal's name (as it answers when asked) is tmux's.
+bool namesTmux(std::string_view name);
 
 // Whether the locale the environment names for characters uses UTF-8. An
 // installed locale tells by its character set; one that the system does not

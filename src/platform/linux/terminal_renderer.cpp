@@ -37,7 +37,12 @@ TerminalRenderer::TerminalRenderer(DisplayMemory& memory, TerminalCapabilities c
 }
 
 void TerminalRenderer::present() {
-    if (redrawCheck_ && redrawCheck_()) redrawAll();
+    if (redrawCheck_ && redrawCheck_()) {
+        redrawAll();
+        // The terminal may have another width now, with its last column
+        // elsewhere than the screen's: its wrap is not relied on any more.
+        capabilities_.wrapsAfterLastColumn = false;
+    }
     if (wholeScreenWanted_) drawWholeScreen();
     bringIntoView(memory_.cursorRow());
     if (rowsInViewStale_) forgetRowsInView();
@@ -53,7 +58,10 @@ bool TerminalRenderer::beforeScroll(const DisplayMemory&, int top, int bottom, C
     // A long run of scrolls (a listing) has no wait for a key: a resize is
     // looked for at every scroll, so that rows drawn for the old window do
     // not wrap in the new one.
-    if (redrawWanted_ && redrawWanted_() && redrawCheck_ && redrawCheck_()) redrawAll();
+    if (redrawWanted_ && redrawWanted_() && redrawCheck_ && redrawCheck_()) {
+        redrawAll();
+        capabilities_.wrapsAfterLastColumn = false;  // as at a present
+    }
     if (wholeScreenWanted_) drawWholeScreen();
     bringIntoView(bottom);
     if (rowsInViewStale_) forgetRowsInView();
@@ -336,10 +344,48 @@ void TerminalRenderer::storePendingBlank(ShadowRow& row) {
     row.blankPending = false;
 }
 
-// Takes the cursor to a column of a row: by sending again the few cells of
-// the row between the cursor and the column where that is cheap, else by a
-// cursor motion.
+// Takes the cursor to a column of a row, for the cell there to be sent next:
+// by letting the terminal wrap onto the row where it can, else as moveOver does.
 void TerminalRenderer::reachColumn(int row, const Cell* cells, int column) {
+    // The cell goes out next, in the colours in force, with nothing sent
+    // before it that could end the terminal's wait for the wrap.
+    if (column == 1 && wrapMovesDownTo(row) && inColoursInForce(cells[0]) &&
+        (cursorColumn_ == width() + 1 || sendRestOfRow(row - 1))) {
+        cursorRow_ = view_.windowRow(row);
+        cursorColumn_ = 1;
+        return;
+    }
+    moveOver(row, cells, column);
+}
+
+// Whether the terminal's wrap after the last column of the cursor's row takes
+// the next character to a row: the one below, where wrapping only moves down
+// (never scrolls).
+bool TerminalRenderer::wrapMovesDownTo(int row) const {
+    return capabilities_.wrapsAfterLastColumn && cursorRow_ != 0 && view_.windowRow(row) == cursorRow_ + 1 &&
+           lineFeedMoves();
+}
+
+// Sends again the cells from the cursor to the end of its row (a screen
+// row), as the terminal shows them, when that is shorter than CR LF; the
+// cursor then waits for the wrap. False, with nothing sent, when it is not.
+bool TerminalRenderer::sendRestOfRow(int cursorRow) {
+    const int rest = width() + 1 - cursorColumn_;
+    if (rest >= static_cast<int>(escape::kNewLine.size()) || attribute_ < 0) return false;
+    const ShadowRow& shown = shadowRow(cursorRow);
+    if (!shown.known) return false;
+    for (int column = cursorColumn_; column <= width(); ++column) {
+        const Cell cell = shown.cellAt(column);
+        if (glyphs_.size(cell.character) != 1 || !inColoursInForce(cell)) return false;
+    }
+    while (cursorColumn_ <= width()) putCell(shown.cellAt(cursorColumn_));
+    return true;
+}
+
+// Takes the cursor to a column of a row whose cells the terminal shows: by
+// sending again the few cells between the cursor and the column where that
+// is cheap, else by a cursor motion.
+void TerminalRenderer::moveOver(int row, const Cell* cells, int column) {
     const int windowRow = view_.windowRow(row);
     if (cursorRow_ == windowRow && cursorColumn_ == column) return;
     if (cursorRow_ == windowRow && cursorColumn_ < column && gapRewritable(cells, column)) {
@@ -389,7 +435,10 @@ void TerminalRenderer::placeCursor() {
         }
         return;
     }
-    moveTo(memory_.cursorRow(), std::min(memory_.cursorColumn(), view_.shownColumns()));
+    // The cells on the way are shown already: a few of them sent again are
+    // often shorter than a motion over them.
+    const int row = memory_.cursorRow();
+    moveOver(row, memory_.rowCells(row), std::min(memory_.cursorColumn(), view_.shownColumns()));
     if (cursorShape_ != shape) {
         noteCursorLookChanged();
         out_ += shape == CursorShape::Underline ? escape::kUnderlineCursor : escape::kBlockCursor;

@@ -61,7 +61,8 @@ public:
     // Forgets everything about the terminal: the next present draws the whole
     // screen again (after a resize or when the program is continued).
     void redrawAll();
-    // A check asked at every present whether the whole screen is wanted again.
+    // A check asked at every present whether the whole screen is wanted again
+    // (the terminal resized or continued, perhaps with another width).
     void setRedrawCheck(std::function<bool()> check) { redrawCheck_ = std::move(check); }
     // A quick look, asked at every scroll, whether the check would say so.
     void setRedrawWantedProbe(std::function<bool()> probe) { redrawWanted_ = std::move(probe); }
@@ -99,6 +100,9 @@ private:
     void syncRow(int row);
     void storePendingBlank(ShadowRow& row);
     void reachColumn(int row, const Cell* cells, int column);
+    void moveOver(int row, const Cell* cells, int column);
+    bool wrapMovesDownTo(int row) const;
+    bool sendRestOfRow(int cursorRow);
     bool gapRewritable(const Cell* cells, int toColumn) const;
     bool inColoursInForce(Cell cell) const;
     int eraseColumn(const Cell* cells, int first, int last) const;

@@ -207,11 +207,14 @@ ScreenChoice chooseScreen(int columns, int rows) {
 
 TerminalSession::TerminalSession() {
     assert(!handlerState.inForce && "one terminal session at a time");
+    // Known with a terminal or without one: the locale decides redirected text too.
+    profile_ = readTerminalProfile(kDefaultEraseByte);
     fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd_ < 0) return;  // no controlling terminal: the display memory alone, 80 x 25
     winsize size{};
     if (::ioctl(fd_, TIOCGWINSZ, &size) != 0) size = winsize{};
     screen_ = chooseScreen(size.ws_col, size.ws_row);
+    terminalColumns_ = size.ws_col;
     termios found{};
     const int flags = ::fcntl(fd_, F_GETFL);
     int wake[2] = {-1, -1};
@@ -223,7 +226,7 @@ TerminalSession::TerminalSession() {
         return;
     }
     wakeRead_ = wake[0];
-    profile_ = readTerminalProfile(found.c_cc[VERASE]);
+    profile_.eraseByte = found.c_cc[VERASE];
 
     handlerState.fd = fd_;
     handlerState.wakeWrite = wake[1];
@@ -237,6 +240,7 @@ TerminalSession::TerminalSession() {
     installHandlers();
     enterRawMode();
     typedAheadWithEnterAsLineFeed_ = bytesTypedWithEnterAsLineFeed(fd_, found);
+    bytesReadAhead_ = askTerminalWhatItsEntryLeavesOpen(profile_, fd_);
     active_ = true;
 }
 

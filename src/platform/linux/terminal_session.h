@@ -19,6 +19,11 @@
 // next present, and a wait for a key polls wakeFd beside the terminal so that
 // it presents at once.
 //
+// At start the session also reads the terminal's profile (the locale, the
+// terminfo entry, the erase character) and, where the profile leaves open what
+// the terminal can do, asks the terminal itself once raw mode is in force;
+// keys typed while it waits for the answer are kept for the keyboard.
+//
 // Keys typed before the program started (before raw mode) wait in the
 // terminal as the settings found then made them: where those turned the
 // Enter key's carriage return into a line feed (ICRNL), the session notes how
@@ -73,7 +78,10 @@ public:
     // The screen size: W x H of the terminal, or 80 x 25 without one.
     int width() const { return screen_.width; }
     int height() const { return screen_.height; }
-    // What the terminal is and can do, found once at start.
+    // The terminal's own column count at start (0 when it did not say).
+    int terminalColumns() const { return terminalColumns_; }
+    // What the terminal is and can do, found once at start; its locale's
+    // encoding also without a terminal.
     const TerminalProfile& profile() const { return profile_; }
 
     // The terminal's descriptor (read and write), -1 without a terminal.
@@ -95,6 +103,9 @@ public:
     // key's carriage return turned into a line feed; 0 when none or when the
     // settings found kept carriage returns as they were.
     std::size_t typedAheadWithEnterAsLineFeed() const { return typedAheadWithEnterAsLineFeed_; }
+    // Bytes typed ahead that the session read while it asked the terminal
+    // about itself at start; they come before anything the keyboard reads.
+    const std::string& bytesReadAhead() const { return bytesReadAhead_; }
 
     // Writes bytes to the terminal, across short writes and interruptions.
     void write(std::string_view bytes);
@@ -107,8 +118,10 @@ private:
     int wakeRead_ = -1;
     bool active_ = false;
     ScreenChoice screen_;
+    int terminalColumns_ = 0;
     TerminalProfile profile_;
     std::size_t typedAheadWithEnterAsLineFeed_ = 0;
+    std::string bytesReadAhead_;
 };
 
 }  // namespace platform::linux_host

@@ -76,6 +76,8 @@ std::string cursorColorSet() {
 
 void readCurrentEntry(TerminfoEntry& entry) {
     entry.backColorErase = flagCapability("bce");
+    entry.autoRightMargin = flagCapability("am");
+    entry.eatNewlineGlitch = flagCapability("xenl");
     entry.cursorStyleReset = stringCapability("Se");
     entry.cursorColorSet = cursorColorSet();
     if (!entry.cursorColorSet.empty()) entry.cursorColorReset = stringCapability("Cr");

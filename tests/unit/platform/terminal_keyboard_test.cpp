@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pthread.h>
-#include <pty.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -20,15 +19,16 @@
 
 #include "platform/linux/terminal_profile.h"
 #include "platform/linux/terminal_session.h"
+#include "support/environment_variable.h"
 #include "unit/platform/key_printing.h"
-#include "unit/platform/scoped_variable.h"
+#include "unit/platform/raw_pseudo_terminal.h"
 
 namespace {
 
 using platform::Key;
 using platform::ScanCode;
 using platform::linux_host::TerminalKeyboard;
-using unit_testing::ScopedVariable;
+using ScopedVariable = testing_support::EnvironmentVariable;
 
 constexpr Key typed(int c) { return Key::typed(static_cast<std::uint8_t>(c)); }
 
@@ -51,11 +51,7 @@ class TerminalKeyboardTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(::sigaction(SIGINT, nullptr, &sigintBefore_), 0);
-        ASSERT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
-        termios raw{};
-        ASSERT_EQ(::tcgetattr(slave_, &raw), 0);
-        ::cfmakeraw(&raw);
-        ASSERT_EQ(::tcsetattr(slave_, TCSANOW, &raw), 0);
+        unit_testing::openRawPseudoTerminal(master_, slave_);
     }
 
     void TearDown() override {
@@ -129,6 +125,31 @@ TEST_F(TerminalKeyboardTest, TypeAheadKeepsItsOrder) {
         EXPECT_TRUE(keyboard().keyWaiting());
         EXPECT_EQ(keyboard().takeKey(), key);
     }
+    EXPECT_FALSE(keyboard().keyWaiting());
+}
+
+// A terminal's answer that comes after the question was given up makes no key,
+// however it is cut across reads.
+TEST_F(TerminalKeyboardTest, LateTerminalAnswersAreNoKeys) {
+    type("a\x1bP>|tmux");
+    EXPECT_EQ(keyboard().takeKey(), typed('a'));
+    EXPECT_FALSE(keyboard().keyWaiting());
+    type(" 3.3a\x1b\\\x1b[?1;");
+    EXPECT_FALSE(keyboard().keyWaiting());
+    type("2cb");
+    EXPECT_EQ(keyboard().takeKey(), typed('b'));
+    EXPECT_FALSE(keyboard().keyWaiting());
+}
+
+// Bytes read from the terminal before the keyboard began (while the terminal
+// was asked about itself) come before everything typed later, and the Enter
+// keys typed before raw mode among them are Enter.
+TEST_F(TerminalKeyboardTest, BytesReadAheadComeFirst) {
+    keyboard().takeLineFeedsAsEnter(3);
+    keyboard().takeBytesReadAhead("a\nb");
+    type("\nc");
+    for (const Key& key : {typed('a'), typed(13), typed('b'), typed(10), typed('c')})
+        EXPECT_EQ(keyboard().takeKey(), key);
     EXPECT_FALSE(keyboard().keyWaiting());
 }
 
