@@ -9,33 +9,18 @@ server: a screenshot of the root window (xwd, parsed here), and xterm's own
 to a file by its printer command). Keys are typed and the window resized
 with xdotool.
 
-Everything started here is stopped at close, or at the test's exit if the
-test ends first (the tmux terminals' exit handling ends the test by way of
-its exit on SIGTERM and SIGHUP).
+Everything started here is stopped at close, or by the clean-up registry
+when the test ends first.
 """
 
-import atexit
 import os
 import select
 import struct
 import subprocess
-import threading
 import time
 
+import cleanup
 from checks import check
-
-_open = set()
-_lock = threading.Lock()
-
-
-def _close_all():
-    with _lock:
-        items = list(_open)
-    for item in items:
-        item.close()
-
-
-atexit.register(_close_all)
 
 
 def _stop(process):
@@ -113,8 +98,7 @@ class XTerm:
         self.printout = os.path.join(workdir, "xterm-printout")
         self.tty_file = os.path.join(workdir, "xterm-tty")
         self.xvfb = self.xterm = None
-        with _lock:
-            _open.add(self)
+        self._token = cleanup.register(self.close)
         if os.path.exists(self.tty_file):
             os.remove(self.tty_file)
         self._start_server()
@@ -164,11 +148,23 @@ class XTerm:
         return subprocess.run(["xdotool", *args], env=self.env, check=True, capture_output=True,
                               text=True).stdout
 
+    # Keys go to the focused window through the XTEST extension: xterm takes
+    # no keys sent to it as events (allowSendEvents is off), and with no
+    # window manager the focus is given by hand.
     def type(self, text):
-        self.xdotool("type", "--window", self.window, "--delay", "20", text)
+        self.xdotool("windowfocus", "--sync", self.window)
+        self.xdotool("type", "--delay", "20", text)
 
     def key(self, *names):
-        self.xdotool("key", "--window", self.window, *names)
+        self.xdotool("windowfocus", "--sync", self.window)
+        self.xdotool("key", *names)
+
+    def geometry(self):
+        """The window's (left, top, right, bottom) on the screen, in pixels."""
+        values = dict(line.split("=", 1) for line in
+                      self.xdotool("getwindowgeometry", "--shell", self.window).split())
+        x, y, width, height = (int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+        return x, y, x + width, y + height
 
     def resize(self, columns, rows):
         """Resizes the window to columns x rows of characters."""
@@ -216,7 +212,6 @@ class XTerm:
         return self.xterm is not None and self.xterm.poll() is None
 
     def close(self):
-        with _lock:
-            _open.discard(self)
+        cleanup.unregister(self._token)
         _stop(self.xterm)
         _stop(self.xvfb)
