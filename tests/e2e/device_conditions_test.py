@@ -12,7 +12,6 @@ break ending."""
 import os
 import re
 import shlex
-import shutil
 import signal
 import socket
 import stat
@@ -21,12 +20,11 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), 'lib'))
-
-import device_session as ds  # noqa: E402
-import running  # noqa: E402
-from checks import check, exit_status  # noqa: E402
-from tmux_terminal import Key, Terminal  # noqa: E402
+import cleanup
+import device_session as ds
+import running
+from checks import check, exit_status
+from tmux_terminal import Key, Terminal
 
 binary = os.path.abspath(sys.argv[1])
 
@@ -246,14 +244,11 @@ def break_while_waiting(work):
         terminal.close()
 
 
-work = tempfile.mkdtemp()
-os.chmod(work, 0o755)
-try:
+with cleanup.temporary_directory() as work:
+    os.chmod(work, 0o755)
+    cleanup.register(running.clean_faketime_leftovers)
     printer_cases(work)
     scratch_dev_cases(work)
     results_file_cases(work)
     break_while_waiting(work)
-finally:
-    shutil.rmtree(work, ignore_errors=True)
-    running.clean_faketime_leftovers()
 sys.exit(exit_status())

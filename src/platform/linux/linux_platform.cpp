@@ -33,8 +33,12 @@ LinuxPlatform::LinuxPlatform() : parts_(std::make_unique<Parts>()) {
     p.streams.setUtf8Text(p.session.profile().utf8);
     if (p.session.active()) {
         TerminalSession& session = p.session;
-        p.renderer.emplace(p.display, session.profile().capabilities(),
-                           [&session](std::string_view bytes) { session.write(bytes); });
+        TerminalCapabilities capabilities = session.profile().capabilities();
+        // The terminal's wrap after its last column leads to the screen's next
+        // row only where the terminal is as wide as the screen.
+        capabilities.wrapsAfterLastColumn =
+            capabilities.wrapsAfterLastColumn && session.terminalColumns() == session.width();
+        p.renderer.emplace(p.display, capabilities, [&session](std::string_view bytes) { session.write(bytes); });
         p.renderer->setRedrawCheck([&session] { return session.takeRedrawRequest(); });
         p.display.setObserver(&*p.renderer);
         p.terminalKeyboard.emplace(session.ttyFd(), *p.renderer, session.profile().keyDecoder());

@@ -23,7 +23,9 @@
 
 #include "console/channels.h"
 #include "console/run_time_error.h"
+#include "support/environment_variable.h"
 #include "support/memory_platform.h"
+#include "support/swapped_device.h"
 #include "support/temporary_directory.h"
 
 namespace {
@@ -55,31 +57,10 @@ public:
 
     testing_support::MemoryPlatform machine;
     LinuxDriveC drive;
-    platform::Platform host{machine.display, machine.terminal, machine.keyboard, machine.streams,
-                            machine.clock,   drive,            machine.printer,  machine.dos};
+    platform::Platform host = testing_support::withDevice(machine.platform, drive);
 };
 
-// Sets an environment variable for one test, or unsets it; puts it back after.
-class EnvironmentVariable {
-public:
-    EnvironmentVariable(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value != nullptr)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~EnvironmentVariable() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using testing_support::EnvironmentVariable;
 
 // Runs a check in a child process (for process-wide limits and another
 // user); its result comes back as the exit code.

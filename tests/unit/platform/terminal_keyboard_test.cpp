@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pthread.h>
-#include <pty.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -20,15 +19,16 @@
 
 #include "platform/linux/terminal_profile.h"
 #include "platform/linux/terminal_session.h"
+#include "support/environment_variable.h"
 #include "unit/platform/key_printing.h"
-#include "unit/platform/scoped_variable.h"
+#include "unit/platform/raw_pseudo_terminal.h"
 
 namespace {
 
 using platform::Key;
 using platform::ScanCode;
 using platform::linux_host::TerminalKeyboard;
-using unit_testing::ScopedVariable;
+using ScopedVariable = testing_support::EnvironmentVariable;
 
 constexpr Key typed(int c) { return Key::typed(static_cast<std::uint8_t>(c)); }
 
@@ -51,11 +51,7 @@ class TerminalKeyboardTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(::sigaction(SIGINT, nullptr, &sigintBefore_), 0);
-        ASSERT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
-        termios raw{};
-        ASSERT_EQ(::tcgetattr(slave_, &raw), 0);
-        ::cfmakeraw(&raw);
-        ASSERT_EQ(::tcsetattr(slave_, TCSANOW, &raw), 0);
+        unit_testing::openRawPseudoTerminal(master_, slave_);
     }
 
     void TearDown() override {

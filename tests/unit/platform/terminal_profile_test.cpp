@@ -9,14 +9,14 @@
 
 #include "platform/display_memory.h"
 #include "platform/linux/terminal_renderer.h"
-#include "unit/platform/scoped_variable.h"
+#include "support/environment_variable.h"
 
 namespace {
 
 using platform::Key;
 using platform::linux_host::readTerminalProfile;
 using platform::linux_host::TerminalProfile;
-using unit_testing::ScopedVariable;
+using ScopedVariable = testing_support::EnvironmentVariable;
 
 // Whether the keyboard built from the profile takes a typed "é" as its code
 // page 437 byte.
@@ -111,6 +111,32 @@ TEST(TerminalProfile, ReadsBackColourEraseAndKeysFromTheEntry) {
         EXPECT_EQ(profile.backColorErase, c.backColorErase);
         EXPECT_EQ(profile.capabilities().backColorErase, c.backColorErase);
         EXPECT_EQ(!profile.keySequences.empty(), c.hasKeys);
+    }
+}
+
+TEST(TerminalProfile, RelyOnTheWrapOnlyWhereTheEntryWrapsOnTheNextCharacter) {
+    struct {
+        int line;
+        const char* term;
+        bool wraps;
+    } cases[] = {
+        {__LINE__, "xterm-256color", true},  // am and xenl
+        {__LINE__, "linux", true},
+        {__LINE__, "screen", true},
+        {__LINE__, "tmux-256color", true},
+        {__LINE__, "vt100", true},
+        {__LINE__, "ansi", false},  // am alone: the cursor has moved on before the next character
+        {__LINE__, "dumb", false},
+        {__LINE__, "vt52", false},  // no wrap at all
+        {__LINE__, "no-such-terminal", false},
+        {__LINE__, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ScopedVariable term("TERM", c.term);
+        const TerminalProfile profile = readTerminalProfile(platform::kDefaultEraseByte);
+        EXPECT_EQ(profile.wrapsAfterLastColumn, c.wraps);
+        EXPECT_EQ(profile.capabilities().wrapsAfterLastColumn, c.wraps);
     }
 }
 
