@@ -130,4 +130,17 @@ void scrollRegion(Out& out, int top, int bottom, int height) {
     out += 'r';
 }
 
+// What a signal sends to take the terminal back, before the cursor's own
+// style and colour (which depend on the terminal: put_back_string.h): CAN ends
+// any control sequence a write cut short; then DECSTBM without margins between
+// DECSC and DECRC, so the cursor stays where it is; the terminal's own colours
+// (SGR 0); the cursor shown (DECTCEM).
+inline constexpr ShortSequence kPutBack = [] {
+    ShortSequence sequence;
+    for (const std::string_view part :
+         {kCancel, kSaveCursor, kWholeScrollRegion, kRestoreCursor, kDefaultRendition, kShowCursor})
+        sequence += part;
+    return sequence;
+}();
+
 }  // namespace platform::linux_host::escape

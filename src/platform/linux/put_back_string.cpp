@@ -11,11 +11,7 @@ PutBackString putBackStringFor(const TerminalCapabilities& capabilities) {
         std::copy(part.begin(), part.end(), putBack.bytes.begin() + static_cast<std::ptrdiff_t>(size));
         size += part.size();
     };
-    // CAN; the whole screen as scroll region between DECSC and DECRC, so the
-    // cursor stays where it is; the terminal's own colours; the cursor shown.
-    for (const std::string_view part : {escape::kCancel, escape::kSaveCursor, escape::kWholeScrollRegion,
-                                        escape::kRestoreCursor, escape::kDefaultRendition, escape::kShowCursor})
-        append(part);
+    append(escape::kPutBack.view());
     putBack.always = size;
     // The cursor's colour and style as the renderer's ending puts them back.
     append(capabilities.cursorColorReset.view());
