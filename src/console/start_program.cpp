@@ -19,7 +19,8 @@ constexpr long kKeyWaitPauseSteps = 200L * 1000L;
 
 enum class StartUp { Ready, ReturnAtOnce, Failed };
 
-// Start-up steps 1 to 4; writes the start-up failure reports.
+// Checks the DOS version and the memory calls; writes the start-up failure
+// reports.
 StartUp checkPlatform(platform::Dos& dos, Console& console, int& exitCode) {
     const platform::DosVersion version = dos.version();
     if (version.major < 2) {
@@ -105,17 +106,30 @@ int runFlow(Services& services, const ScreenFlowEntry& runScreenFlow) {
     return kExitNormal;
 }
 
+// Standard output refused its bytes: whatever was in progress ends, the
+// channels are closed, and the one line goes to standard error (the report
+// could not reach standard output).
+int outputFailureEnding(Services& services, const platform::StandardOutputFailed& failed) {
+    closeChannelsForEnding(services.channels);
+    services.platform.streams.writeError(failed.line);
+    return kExitRunTimeError;
+}
+
 }  // namespace
 
 int startProgram(platform::Platform& platform, const ScreenFlowEntry& runScreenFlow) {
     Services services(platform);
-    int exitCode = kExitNormal;
-    if (checkPlatform(platform.dos, services.console, exitCode) == StartUp::Ready)
-        exitCode = runFlow(services, runScreenFlow);
-    platform.display.setCursorShape(platform::CursorShape::Hidden);
-    platform.terminal.present();
-    platform.streams.flushOutput();
-    return exitCode;
+    try {
+        int exitCode = kExitNormal;
+        if (checkPlatform(platform.dos, services.console, exitCode) == StartUp::Ready)
+            exitCode = runFlow(services, runScreenFlow);
+        platform.display.setCursorShape(platform::CursorShape::Hidden);
+        platform.terminal.present();
+        platform.streams.flushOutput();
+        return exitCode;
+    } catch (const platform::StandardOutputFailed& failed) {
+        return outputFailureEnding(services, failed);
+    }
 }
 
 }  // namespace console

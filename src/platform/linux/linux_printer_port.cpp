@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/linux/open_retrying.h"
+#include "platform/linux/signal_policy.h"
 
 extern char** environ;
 
@@ -94,9 +95,7 @@ DosStatus LinuxPrinterPort::startCommand() {
     ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawnattr_t attributes;
     ::posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
+    const sigset_t defaults = signalsIgnoredByPolicy();
     ::posix_spawnattr_setsigdefault(&attributes, &defaults);
     sigset_t none;
     sigemptyset(&none);

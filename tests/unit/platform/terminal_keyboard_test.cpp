@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/linux/locale_encoding.h"
+#include "platform/linux/signal_policy.h"
 #include "platform/linux/terminal_session.h"
 #include "unit/platform/key_printing.h"
 
@@ -44,11 +45,13 @@ public:
     std::function<void()> onPresent;
 };
 
-// A pseudo-terminal in raw mode, its slave side read by the keyboard.
+// A pseudo-terminal in raw mode, its slave side read by the keyboard, with
+// the program's signal policy in force (SIGINT is the break).
 class TerminalKeyboardTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(::sigaction(SIGINT, nullptr, &sigintBefore_), 0);
+        platform::linux_host::setSignalPolicy();
         ASSERT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
         termios raw{};
         ASSERT_EQ(::tcgetattr(slave_, &raw), 0);
@@ -58,6 +61,7 @@ protected:
 
     void TearDown() override {
         keyboard_.reset();
+        platform::linux_host::clearSignalPolicy();
         struct sigaction now {};
         ::sigaction(SIGINT, nullptr, &now);
         EXPECT_EQ(now.sa_handler, sigintBefore_.sa_handler) << "SIGINT disposition not put back";
