@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     bench::MemoryHost host;
     const dialogue::Variables variables = benchVariables();
     console::RandomSource random;
-    arrangement::ArrangementGenerator generator{variables, random, host.clock};
+    arrangement::ArrangementGenerator generator{variables, random, console::SeedClock{host.clock}};
     if (expected) {
         std::FILE* out = std::fopen(argv[2], "wb");
         if (out == nullptr) return 1;

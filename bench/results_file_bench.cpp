@@ -39,7 +39,7 @@ dialogue::Variables benchVariables() {
 // The lines a run appends: its phrases and the separator, each with CR LF.
 std::vector<std::string> drawnLines(const dialogue::Variables& variables, platform::Clock& clock) {
     console::RandomSource random;
-    arrangement::ArrangementGenerator generator{variables, random, clock};
+    arrangement::ArrangementGenerator generator{variables, random, console::SeedClock{clock}};
     generator.beginRun();
     const int count = generator.drawLineCount();
     std::vector<std::string> lines;
@@ -89,7 +89,7 @@ int main() {
     console::Channels channels{onDisk};
     const auto runProgram = [&] {
         console::RandomSource random;  // the start state every round: every round appends the same lines
-        arrangement::ArrangementGenerator generator{variables, random, host.clock};
+        arrangement::ArrangementGenerator generator{variables, random, console::SeedClock{host.clock}};
         arrangement::runResultsFile(generator, console, channels);
     };
     const auto emptyFile = [&] { std::filesystem::remove(results); };

@@ -65,7 +65,7 @@ dialogue::Variables benchVariables() {
 // The lines the run draws, from the same start state and clock.
 std::vector<DrawnLine> drawnLines(const dialogue::Variables& variables, platform::Clock& clock) {
     console::RandomSource random;
-    arrangement::ArrangementGenerator generator{variables, random, clock};
+    arrangement::ArrangementGenerator generator{variables, random, console::SeedClock{clock}};
     generator.beginRun();
     const int count = generator.drawLineCount();
     std::vector<DrawnLine> lines;
@@ -125,7 +125,7 @@ void listOnTerminal(const dialogue::Variables& variables, Sink sink) {
                                host.clock,   host.driveC, host.printer,  host.dos};
     console::Console console{machine};
     console::RandomSource random;
-    arrangement::ArrangementGenerator generator{variables, random, host.clock};
+    arrangement::ArrangementGenerator generator{variables, random, console::SeedClock{host.clock}};
     arrangement::runScreenLines(generator, console);
     renderer.present();
     host.display.setObserver(nullptr);
@@ -141,7 +141,7 @@ int compareInMemory() {
     console::Console console{listingHost.platform};
     const double listing = bestSeconds([&] {
         console::RandomSource random;  // the start state every round, so every round draws the same lines
-        arrangement::ArrangementGenerator generator{variables, random, listingHost.clock};
+        arrangement::ArrangementGenerator generator{variables, random, console::SeedClock{listingHost.clock}};
         arrangement::runScreenLines(generator, console);
     });
     const double direct = bestSeconds([&] { writeDirectly(directHost.display, lines); });

@@ -5,7 +5,7 @@ namespace arrangement {
 // In every draw v × 10 is formed in double precision, where it is exact (v has
 // 24 significant bits), and passed on unrounded.
 
-void ArrangementGenerator::beginRun() { random_.reseed(static_cast<double>(console::clockSeconds(clock_))); }
+void ArrangementGenerator::beginRun() { clock_.reseed(random_); }
 
 std::int16_t ArrangementGenerator::drawLineCount(console::CallSite where) {
     const double v = random_.nextValue();

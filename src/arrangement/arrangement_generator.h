@@ -11,13 +11,13 @@
 #include "console/random_source.h"
 #include "console/text_color.h"
 #include "dialogue/variables.h"
-#include "platform/clock.h"
 
 namespace arrangement {
 
 class ArrangementGenerator {
 public:
-    ArrangementGenerator(const dialogue::Variables& variables, console::RandomSource& random, platform::Clock& clock)
+    ArrangementGenerator(const dialogue::Variables& variables, console::RandomSource& random,
+                         console::SeedClock clock)
         : variables_(variables), random_(random), clock_(clock) {}
 
     // Reseeds the random source from the clock.
@@ -32,7 +32,7 @@ public:
 private:
     const dialogue::Variables& variables_;
     console::RandomSource& random_;
-    platform::Clock& clock_;
+    console::SeedClock clock_;
 };
 
 }  // namespace arrangement

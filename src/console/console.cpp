@@ -2,11 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/platform.h"
+
 namespace console {
 
 Console::Console(platform::Platform& platform)
-    : platform_(platform),
-      display_(platform.display),
+    : display_(platform.display),
+      terminal_(platform.terminal),
+      keyboard_(platform.keyboard),
+      streams_(platform.streams),
       consoleIn_(platform.streams.consoleIn()),
       consoleOut_(platform.streams.consoleOut()),
       cursorRow_(std::clamp(platform.display.cursorRow(), 1, platform.display.height() - 1)),
@@ -89,7 +93,7 @@ void Console::bell() {
     if (redirected())
         writeRedirected("\a");
     else
-        platform_.terminal.bell();
+        terminal_.bell();
 }
 
 void Console::moveCursor(int row, int column) {
@@ -141,6 +145,27 @@ void Console::drawLabelLine() {
     }
 }
 
-void Console::writeRedirected(std::string_view bytes) { platform_.streams.writeOutput(bytes); }
+void Console::writeRedirected(std::string_view bytes) { streams_.writeOutput(bytes); }
+
+platform::Key Console::waitForKey(platform::CursorShape shape) {
+    display_.setCursorShape(shape);
+    const platform::Key key = keyboard_.takeKey();
+    display_.setCursorShape(platform::CursorShape::Hidden);
+    return key;
+}
+
+bool Console::keyWaiting() { return keyboard_.keyWaiting(); }
+
+void Console::discardTypeAhead() { keyboard_.discardTypeAhead(); }
+
+std::optional<std::uint8_t> Console::readInputByte() { return streams_.readInputByte(); }
+
+void Console::present() { terminal_.present(); }
+
+void Console::finishOutput() {
+    display_.setCursorShape(platform::CursorShape::Hidden);
+    terminal_.present();
+    streams_.flushOutput();
+}
 
 }  // namespace console

@@ -11,11 +11,20 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/text_color.h"
-#include "platform/platform.h"
+#include "platform/cell.h"
+#include "platform/display_memory.h"
+#include "platform/keyboard.h"
+
+namespace platform {
+struct Platform;
+class Terminal;
+class StandardStreams;
+}  // namespace platform
 
 namespace console {
 
@@ -77,15 +86,33 @@ public:
     // Shows the function-key label line on row H, or blanks row H when it is shown.
     void toggleLabelLine();
 
-    platform::Platform& platform() { return platform_; }
+    // Keyboard input: the line editor's keys and the key wait of the endings.
+    // Waits for the next key with the cursor shown in the given shape
+    // meanwhile, and hides the cursor again once the key has come. A key
+    // already waiting is taken at once.
+    platform::Key waitForKey(platform::CursorShape shape);
+    // Whether a key is waiting in the keyboard buffer; never waits.
+    bool keyWaiting();
+    // Drops the keys typed ahead.
+    void discardTypeAhead();
+    // The next byte of a redirected standard input; nothing at its end.
+    std::optional<std::uint8_t> readInputByte();
+
+    // Shows on the terminal everything written so far.
+    void present();
+    // At an ending: hides the cursor and brings the terminal and a redirected
+    // standard output up to date.
+    void finishOutput();
 
 private:
     bool redirected() const { return !consoleOut_; }
     void drawLabelLine();
     void writeRedirected(std::string_view bytes);
 
-    platform::Platform& platform_;
     platform::DisplayMemory& display_;
+    platform::Terminal& terminal_;
+    platform::Keyboard& keyboard_;
+    platform::StandardStreams& streams_;
     bool consoleIn_;
     bool consoleOut_;
     TextColor foreground_ = colors::White;

@@ -18,7 +18,7 @@ std::string LineEditor::editLine() {
             std::string pending(1, static_cast<char>(input.character));
             bool editingKeyFollows = false;
             while (pending.size() < kMostPendingCharacters && keyWaiting()) {
-                input = inputOfKey(console_.platform().keyboard.takeKey());
+                input = inputOfKey(console_.waitForKey(platform::CursorShape::Hidden));
                 if (input.command != EditCommand::TypeCharacter) {
                     editingKeyFollows = true;
                     break;
@@ -37,19 +37,15 @@ std::string LineEditor::editLine() {
 }
 
 EditorInput LineEditor::waitForInput(bool insertMode) {
-    platform::Platform& host = console_.platform();
     if (!console_.consoleIn()) {
-        const std::optional<std::uint8_t> byte = host.streams.readInputByte();
+        const std::optional<std::uint8_t> byte = console_.readInputByte();
         if (!byte) raiseRunTimeError(errors::InputPastEndOfFile);
         return inputOfCharacter(*byte);
     }
-    host.display.setCursorShape(insertMode ? platform::CursorShape::Block : platform::CursorShape::Underline);
-    const platform::Key key = host.keyboard.takeKey();
-    host.display.setCursorShape(platform::CursorShape::Hidden);
-    return inputOfKey(key);
+    return inputOfKey(console_.waitForKey(insertMode ? platform::CursorShape::Block : platform::CursorShape::Underline));
 }
 
-bool LineEditor::keyWaiting() { return console_.consoleIn() && console_.platform().keyboard.keyWaiting(); }
+bool LineEditor::keyWaiting() { return console_.consoleIn() && console_.keyWaiting(); }
 
 void LineEditor::typeCharacters(EditedLine& line, LineOnScreen& screen, const std::string& pending) {
     const std::string before = line.text();

@@ -34,6 +34,19 @@ private:
 // Seconds since midnight, local time, in hundredths, as the nearest single.
 float clockSeconds(platform::Clock& clock);
 
+// The clock as the outputs see it: what an output run reseeds the random
+// source from, so that the layers above read no device of their own.
+class SeedClock {
+public:
+    explicit SeedClock(platform::Clock& clock) : clock_(clock) {}
+
+    // Reseeds the source from the clock's seconds, widened to double precision.
+    void reseed(RandomSource& random) const { random.reseed(static_cast<double>(clockSeconds(clock_))); }
+
+private:
+    platform::Clock& clock_;
+};
+
 // Nearest integer, an exact half to the even neighbour; "Overflow" outside -32768 to 32767.
 std::int16_t roundToInt16(double x, CallSite where = CallSite::current());
 

@@ -10,11 +10,12 @@
 namespace console {
 
 struct Services {
-    explicit Services(platform::Platform& host) : platform(host), console(host), channels(host) {}
+    explicit Services(platform::Platform& host) : console(host), clock(host.clock), channels(host) {}
 
-    platform::Platform& platform;
     Console console;
     RandomSource random;
+    // The clock every output run reseeds the random source from.
+    SeedClock clock;
     Channels channels;
 };
 

@@ -61,14 +61,14 @@ void closeChannelsForEnding(Channels& channels) {
 }
 
 // "Hit any key to return to system" and one key, at the console only.
-void keyWait(Console& console, platform::Keyboard& keyboard) {
+void keyWait(Console& console) {
     console.writeConsoleOutput("\r\nHit any key to return to system");
-    console.platform().terminal.present();
+    console.present();
     volatile long countdown = kKeyWaitPauseSteps;
     while (countdown > 0) countdown = countdown - 1;
-    keyboard.discardTypeAhead();
-    keyboard.takeKey();
-    keyboard.discardTypeAhead();
+    console.discardTypeAhead();
+    console.waitForKey(platform::CursorShape::Hidden);
+    console.discardTypeAhead();
     console.writeConsoleOutput("\r\n");
 }
 
@@ -76,7 +76,7 @@ int errorEnding(Services& services, int exitCode, bool withKeyWait) {
     closeChannelsForEnding(services.channels);
     Console& console = services.console;
     if (withKeyWait && console.consoleIn() && console.consoleOut())
-        keyWait(console, services.platform.keyboard);
+        keyWait(console);
     return exitCode;
 }
 
@@ -97,7 +97,7 @@ int runFlow(Services& services, const ScreenFlowEntry& runScreenFlow) {
         closeChannelsForEnding(services.channels);
         return kExitNormal;
     } catch (const BreakRequested&) {
-        services.platform.keyboard.discardTypeAhead();
+        services.console.discardTypeAhead();
         services.console.writeConsoleOutput("*Break*");
         return errorEnding(services, kExitNormal, true);
     } catch (const RunTimeErrorRaised& raised) {
@@ -109,9 +109,10 @@ int runFlow(Services& services, const ScreenFlowEntry& runScreenFlow) {
 // Standard output refused its bytes: whatever was in progress ends, the
 // channels are closed, and the one line goes to standard error (the report
 // could not reach standard output).
-int outputFailureEnding(Services& services, const platform::StandardOutputFailed& failed) {
+int outputFailureEnding(Services& services, platform::StandardStreams& streams,
+                        const platform::StandardOutputFailed& failed) {
     closeChannelsForEnding(services.channels);
-    services.platform.streams.writeError(failed.line);
+    streams.writeError(failed.line);
     return kExitRunTimeError;
 }
 
@@ -123,12 +124,10 @@ int startProgram(platform::Platform& platform, const ScreenFlowEntry& runScreenF
         int exitCode = kExitNormal;
         if (checkPlatform(platform.dos, services.console, exitCode) == StartUp::Ready)
             exitCode = runFlow(services, runScreenFlow);
-        platform.display.setCursorShape(platform::CursorShape::Hidden);
-        platform.terminal.present();
-        platform.streams.flushOutput();
+        services.console.finishOutput();
         return exitCode;
     } catch (const platform::StandardOutputFailed& failed) {
-        return outputFailureEnding(services, failed);
+        return outputFailureEnding(services, platform.streams, failed);
     }
 }
 

@@ -22,7 +22,7 @@ public:
     RepeatChoice runRepeatPrompts() override { return dialogue::runRepeatPrompts(services_.console); }
 
     void runOutput(OutputMethod method, const Variables& variables) override {
-        arrangement::ArrangementGenerator generator(variables, services_.random, services_.platform.clock);
+        arrangement::ArrangementGenerator generator(variables, services_.random, services_.clock);
         switch (method) {
             case OutputMethod::ScreenLines: arrangement::runScreenLines(generator, services_.console); break;
             case OutputMethod::ScreenDividers: arrangement::runScreenDividers(generator, services_.console); break;

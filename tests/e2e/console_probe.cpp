@@ -67,7 +67,7 @@ int main() {
         if (ending == "wait") {
             services.console.writeText("waiting");
             for (;;) {
-                services.platform.terminal.present();
+                services.console.present();
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
         }

@@ -73,12 +73,12 @@ LinuxPlatform::LinuxPlatform() : devices_(std::make_unique<Devices>()) {
         startProblem_ = "standard input is a terminal that cannot be read as the keyboard";
     if (p.session.active()) {
         TerminalSession& session = p.session;
-        p.renderer.emplace(p.display, session.capabilities(),
+        p.renderer.emplace(p.display, session.profile().capabilities(),
                            [&session](std::string_view bytes) { session.write(bytes); });
         p.renderer->setRedrawCheck([&session] { return session.takeRedrawRequest(); });
         p.display.setObserver(&*p.renderer);
         p.view.emplace(*p.renderer, p.streams);
-        p.terminalKeyboard.emplace(session.ttyFd(), *p.view);
+        p.terminalKeyboard.emplace(session.ttyFd(), *p.view, session.profile().keyDecoder());
         p.terminalKeyboard->setRedrawWake(session.wakeFd());
         p.terminalKeyboard->takeLineFeedsAsEnter(session.typedAheadWithEnterAsLineFeed());
         p.streams.setBeforeWait([&p] { p.renderer->present(); });

@@ -6,28 +6,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <utility>
-
-#include "platform/linux/locale_encoding.h"
-#include "platform/linux/terminfo_keys.h"
 
 namespace platform::linux_host {
 
 namespace {
 constexpr std::size_t kReadChunk = 4096;
 }  // namespace
-
-KeyDecoder keyDecoderForTerminal(int ttyFd) {
-    const char* terminalType = std::getenv("TERM");
-    std::uint8_t eraseByte = kDefaultEraseByte;
-    termios settings{};
-    if (::tcgetattr(ttyFd, &settings) == 0) eraseByte = settings.c_cc[VERASE];
-    return KeyDecoder(terminfoKeySequences(terminalType != nullptr ? terminalType : ""), eraseByte, localeIsUtf8());
-}
-
-TerminalKeyboard::TerminalKeyboard(int ttyFd, Terminal& view)
-    : TerminalKeyboard(ttyFd, view, keyDecoderForTerminal(ttyFd)) {}
 
 TerminalKeyboard::TerminalKeyboard(int ttyFd, Terminal& view, KeyDecoder decoder)
     : ttyFd_(ttyFd), view_(view), decoder_(std::move(decoder)) {}

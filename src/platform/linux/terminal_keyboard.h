@@ -29,15 +29,11 @@ namespace platform::linux_host {
 // How long the rest of a sequence may take to come after its first bytes.
 inline constexpr int kSequenceWaitMilliseconds = 50;
 
-// The decoder for the terminal on ttyFd: its terminfo entry (TERM), its
-// erase character and the locale's encoding.
-KeyDecoder keyDecoderForTerminal(int ttyFd);
-
 class TerminalKeyboard final : public Keyboard {
 public:
-    // Reads the terminal on ttyFd (which stays the caller's) and presents the
-    // view before every wait. Installs the SIGINT handler while it lives.
-    TerminalKeyboard(int ttyFd, Terminal& view);
+    // Reads the terminal on ttyFd (which stays the caller's), decoding its
+    // bytes with decoder, and presents the view before every wait. Installs
+    // the SIGINT handler while it lives.
     TerminalKeyboard(int ttyFd, Terminal& view, KeyDecoder decoder);
 
     // A descriptor that becomes readable when the screen wants drawing again

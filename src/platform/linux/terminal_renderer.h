@@ -13,19 +13,24 @@
 // presented (and when the buffer grows large), never one write per character.
 // Cell bytes go out as their code page 437 glyphs, so no byte of the screen
 // ever reaches the terminal as a control code.
+//
+// The general path and the shared state are in terminal_renderer.cpp; the
+// fast paths, which give the general path's bytes exactly, in
+// terminal_renderer_fast_paths.cpp.
 #pragma once
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
-#include <cstring>
 #include <functional>
-#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/display_memory.h"
+#include "platform/glyph_encoding.h"
+#include "platform/linux/cursor_motion.h"
+#include "platform/linux/output_buffer.h"
+#include "platform/linux/shadow_row.h"
 #include "platform/linux/terminal_capabilities.h"
+#include "platform/linux/terminal_colors.h"
 #include "platform/terminal.h"
 
 namespace platform::linux_host {
@@ -56,107 +61,49 @@ public:
     void finish();
 
 private:
+    friend class TerminalRendererPeer;  // the tests' way to the general path alone
+
     enum class Known : std::uint8_t { Unknown, No, Yes };
-    // The bytes for the terminal, appended a character or a sequence at a time,
-    // or a run of glyphs straight into room made for them.
-    class Output {
-    public:
-        Output() : bytes_(kStartCapacity, '\0') {}
-        Output& operator+=(char c) {
-            *room(1) = c;
-            ++size_;
-            return *this;
-        }
-        Output& operator+=(std::string_view text) {
-            std::memcpy(room(text.size()), text.data(), text.size());
-            size_ += text.size();
-            return *this;
-        }
-        // Where the next bytes go, with room for at least count of them; advance
-        // then takes in the ones written.
-        char* room(std::size_t count) {
-            if (size_ + count > bytes_.size()) grow(size_ + count);
-            return bytes_.data() + size_;
-        }
-        void advance(std::size_t count) { size_ += count; }
-        std::size_t size() const { return size_; }
-        bool empty() const { return size_ == 0; }
-        void clear() { size_ = 0; }
-        std::string_view view() const { return std::string_view(bytes_.data(), size_); }
+    // A gap of at most this many unchanged cells is rewritten rather than skipped.
+    static constexpr int kRewriteGap = 3;
 
-    private:
-        [[gnu::noinline]] void grow(std::size_t wanted) { bytes_.resize(std::max(2 * bytes_.size(), wanted)); }
-
-        static constexpr std::size_t kStartCapacity = 80 * 1024;
-        std::string bytes_;  // its size is the room; size_ bytes of it are taken
-        std::size_t size_ = 0;
-    };
     int width() const { return memory_.width(); }
     int height() const { return memory_.height(); }
-    // What the terminal shows on one row: the cells last sent, unless it blanked
-    // the row itself in a colour that cannot be known.
-    struct ShadowRow {
-        std::vector<Cell> cells;
-        bool known = false;
-        // The blank the terminal left in the row (erasing or scrolling it),
-        // stored in the cells only when they are compared: until then only
-        // columns storedFrom..storedTo hold what they show, and every other
-        // column holds that blank.
-        bool blankPending = false;
-        Cell pendingBlank{};
-        int storedFrom = 1;
-        int storedTo = 0;
-        // Every cell a blank, as the terminal left the row.
-        bool blank() const { return blankPending && storedFrom > storedTo; }
-        void leaveBlank(Cell cell) {
-            blankPending = true;
-            pendingBlank = cell;
-            storedFrom = 1;
-            storedTo = 0;
-        }
-    };
     ShadowRow& shadowRow(int row) { return shadowRows_[shadow_[static_cast<std::size_t>(row - 1)]]; }
 
+    // The general path (terminal_renderer.cpp).
     void drawWholeScreen();
     void syncRows(int top, int bottom);
     void syncRow(int row);
     void storePendingBlank(ShadowRow& row);
-    bool sendTextOverBlank(int row, const Cell* cells, Cell* shadow, int from, int to);
+    void reachColumn(int row, const Cell* cells, int column);
     bool gapRewritable(const Cell* cells, int toColumn) const;
     bool inColoursInForce(Cell cell) const;
     int eraseColumn(const Cell* cells, int first, int last) const;
     void placeCursor();
-
     void beginDrawing();
     void moveTo(int row, int column);
     bool lineFeedMoves(int fromRow) const;
-    void setAttribute(std::uint8_t attribute);
     void setColours(int wanted);
     void setLookOf(Cell cell);
     void putCell(Cell cell);
-    template <bool WithShadow>
-    int putRun(const Cell* cells, const Cell* shadow, int column, int last);
-    std::string colorCode(bool foreground, int color) const;
     void flushIfLarge();
     void flush();
+
+    // The fast paths (terminal_renderer_fast_paths.cpp).
+    bool sendTextOverBlank(int row, const Cell* cells, Cell* shadow, int from, int to);
+    template <bool WithShadow>
+    int putRun(const Cell* cells, const Cell* shadow, int column, int last);
+    void setAttribute(std::uint8_t attribute);
 
     DisplayMemory& memory_;
     TerminalCapabilities capabilities_;
     ByteSink sink_;
-    // Each byte's glyph in the terminal's encoding: 1 to 3 bytes, always copied 4 at a time.
-    static constexpr std::size_t kGlyphRoom = 4;
-    std::array<std::array<char, kGlyphRoom>, 256> glyphBytes_{};
-    std::array<std::uint8_t, 256> glyphSizes_{};
-    std::array<std::string, 16> foregroundCodes_;  // the SGR parameters of each colour
-    std::array<std::string, 8> backgroundCodes_;
-    // A control sequence of a few bytes, copied whole into the output.
-    struct ShortSequence {
-        std::array<char, 24> bytes{};
-        std::uint8_t size = 0;
-    };
-    std::array<ShortSequence, 16> foregroundChanges_;  // SGR of a new foreground alone
+    GlyphEncoding glyphs_;
+    ColorCodes colors_;
     std::function<bool()> redrawCheck_;
-    Output out_;
+    OutputBuffer out_;
+    bool fastPaths_ = true;  // off only in the test that compares them with the general path
 
     std::vector<ShadowRow> shadowRows_;
     // The rows top to bottom, as places in shadowRows_ (a scroll turns them

@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <csignal>
 #include <initializer_list>
+#include <string_view>
 
 #include "platform/linux/descriptor_writes.h"
+#include "platform/linux/escape_sequences.h"
 #include "platform/linux/raw_mode.h"
 #include "platform/linux/signal_policy.h"
 
@@ -38,10 +40,16 @@ HandlerState handlerState;
 // Sent when a signal takes the terminal back: CAN ends any control sequence a
 // write cut short; then DECSTBM without margins between DECSC and DECRC, so the
 // cursor stays where it is; the terminal's own colours (SGR 0) and cursor shape
-// (DECSCUSR 0); the cursor shown (DECTCEM).
-// clang-format off
-constexpr char kPutBack[] = "\x18" "\0337" "\033[r" "\0338" "\033[0m" "\033[0 q" "\033[?25h";
-// clang-format on
+// (DECSCUSR 0); the cursor shown (DECTCEM). A constant, so nothing is built
+// while a handler runs.
+constexpr escape::ShortSequence kPutBack = [] {
+    escape::ShortSequence sequence;
+    for (const std::string_view part :
+         {escape::kCancel, escape::kSaveCursor, escape::kWholeScrollRegion, escape::kRestoreCursor,
+          escape::kDefaultRendition, escape::kDefaultCursor, escape::kShowCursor})
+        sequence += part;
+    return sequence;
+}();
 
 // Raw mode (async-signal-safe).
 void enterRawMode() { ::tcsetattr(handlerState.fd, TCSADRAIN, &handlerState.raw); }
@@ -111,8 +119,7 @@ TerminalSession::TerminalSession() {
         if (!screen_.problem) screen_ = ScreenChoice{};
         return;
     }
-    capabilities_ = detectCapabilities();
-    eraseCharacter_ = found.c_cc[VERASE];
+    profile_ = readTerminalProfile(found.c_cc[VERASE]);
 
     handlerState.fd = fd_;
     handlerState.wakeWrite = wake_->writeEnd();
@@ -142,7 +149,7 @@ bool TerminalSession::takeRedrawRequest() {
 void putTerminalBackFromSignal() {
     if (!handlerState.inForce) return;
     const int savedErrno = errno;
-    writeAll(handlerState.fd, kPutBack, sizeof kPutBack - 1);
+    writeAll(handlerState.fd, kPutBack.data(), kPutBack.size());
     ::tcsetattr(handlerState.fd, TCSADRAIN, &handlerState.found);
     ::fcntl(handlerState.fd, F_SETFL, handlerState.foundFlags);
     errno = savedErrno;

@@ -34,7 +34,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/linux/terminal_capabilities.h"
+#include "platform/linux/terminal_profile.h"
 #include "platform/linux/wake_pipe.h"
 
 namespace platform::linux_host {
@@ -71,7 +71,8 @@ public:
     // The screen size: W x H of the terminal, or 80 x 25 without one.
     int width() const { return screen_.width; }
     int height() const { return screen_.height; }
-    TerminalCapabilities capabilities() const { return capabilities_; }
+    // What the terminal is and can do, found once at start.
+    const TerminalProfile& profile() const { return profile_; }
 
     // The terminal's descriptor (read and write), -1 without a terminal.
     int ttyFd() const { return fd_; }
@@ -81,8 +82,6 @@ public:
     // Whether a redraw was wanted since the last call (after SIGCONT or
     // SIGWINCH); empties wakeFd.
     bool takeRedrawRequest();
-    // The erase character of the settings found at start (127 or 8, usually).
-    std::uint8_t eraseCharacter() const { return eraseCharacter_; }
     // How many bytes, typed before raw mode began, were waiting with the Enter
     // key's carriage return turned into a line feed; 0 when none or when the
     // settings found kept carriage returns as they were.
@@ -99,8 +98,7 @@ private:
     std::optional<WakePipe> wake_;  // made when there is a terminal
     bool active_ = false;
     ScreenChoice screen_;
-    TerminalCapabilities capabilities_;
-    std::uint8_t eraseCharacter_ = 127;
+    TerminalProfile profile_;
     std::size_t typedAheadWithEnterAsLineFeed_ = 0;
 };
 

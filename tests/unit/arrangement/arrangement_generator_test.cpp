@@ -22,7 +22,7 @@ protected:
     testing_support::FixedClock clock;  // 13:45:30.25
     console::RandomSource random;
     dialogue::Variables variables;
-    arrangement::ArrangementGenerator generator{variables, random, clock};
+    arrangement::ArrangementGenerator generator{variables, random, console::SeedClock{clock}};
 
     void SetUp() override {
         for (int number = 1; number <= 10; ++number) variables.phrases[number - 1] = "phrase " + std::to_string(number);

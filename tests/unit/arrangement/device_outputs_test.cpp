@@ -28,7 +28,7 @@ protected:
     console::Channels channels{machine.platform};
     console::RandomSource random;
     dialogue::Variables variables;
-    arrangement::ArrangementGenerator generator{variables, random, machine.clock};
+    arrangement::ArrangementGenerator generator{variables, random, console::SeedClock{machine.clock}};
 
     void SetUp() override {
         for (int number = 1; number <= 10; ++number) variables.phrases[number - 1] = "phrase " + std::to_string(number);
@@ -48,7 +48,7 @@ protected:
     // The phrases of the next run, drawn from a copy of the random source.
     std::vector<std::string> nextPhrases() {
         console::RandomSource replay = random;
-        arrangement::ArrangementGenerator replayGenerator{variables, replay, machine.clock};
+        arrangement::ArrangementGenerator replayGenerator{variables, replay, console::SeedClock{machine.clock}};
         replayGenerator.beginRun();
         const int count = replayGenerator.drawLineCount();
         std::vector<std::string> phrases;

@@ -30,7 +30,7 @@ protected:
     console::Console console{machine.platform};
     console::RandomSource random;
     dialogue::Variables variables;
-    arrangement::ArrangementGenerator generator{variables, random, machine.clock};
+    arrangement::ArrangementGenerator generator{variables, random, console::SeedClock{machine.clock}};
 
     void SetUp() override {
         for (int number = 1; number <= 10; ++number) variables.phrases[number - 1] = "phrase " + std::to_string(number);
@@ -48,7 +48,7 @@ protected:
     // order colour, phrase from a copy of the random source.
     std::vector<DrawnLine> nextLines(int lines) {
         console::RandomSource replay = random;
-        arrangement::ArrangementGenerator replayGenerator{variables, replay, machine.clock};
+        arrangement::ArrangementGenerator replayGenerator{variables, replay, console::SeedClock{machine.clock}};
         replayGenerator.beginRun();
         replayGenerator.drawLineCount();
         std::vector<DrawnLine> drawn;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/terminfo_keys.h"
+#include "platform/linux/terminfo_entry.h"
 #include "unit/platform/key_printing.h"
 
 namespace {
@@ -56,7 +56,7 @@ void expectKeys(const KeyDecoder& decoder, std::span<const Row> rows) {
 KeyDecoder commonOnly() { return KeyDecoder({}, platform::kDefaultEraseByte, true); }
 
 KeyDecoder forTerminal(const std::string& type) {
-    const std::vector<platform::KeySequence> sequences = platform::linux_host::terminfoKeySequences(type);
+    const std::vector<platform::KeySequence> sequences = platform::linux_host::readTerminfoEntry(type).keySequences;
     EXPECT_FALSE(sequences.empty()) << "the terminfo database has no entry " << type
                                     << " (ncurses-base or ncurses-term)";
     return KeyDecoder(sequences, platform::kDefaultEraseByte, true);
@@ -146,7 +146,7 @@ TEST(KeyDecoder, LinuxConsoleEntry) {
 TEST(TerminfoKeys, NoEntryGivesNoSequences) {
     for (const std::string type : {"", "dumb", "no-such-terminal-type"}) {
         SCOPED_TRACE(type);
-        EXPECT_TRUE(platform::linux_host::terminfoKeySequences(type).empty());
+        EXPECT_TRUE(platform::linux_host::readTerminfoEntry(type).keySequences.empty());
     }
 }
 
@@ -182,7 +182,7 @@ TEST(KeyDecoder, WhatTmuxSendsUnderEveryTerminalType) {
     }
     for (const std::string type : {"dumb", "no-such-terminal-type"}) {
         SCOPED_TRACE(type);
-        expectKeys(KeyDecoder(platform::linux_host::terminfoKeySequences(type), platform::kDefaultEraseByte, true),
+        expectKeys(KeyDecoder(platform::linux_host::readTerminfoEntry(type).keySequences, platform::kDefaultEraseByte, true),
                    rows);
     }
 }
@@ -282,7 +282,7 @@ TEST(KeyDecoder, BeginningsWaitForTheRest) {
     const KeyDecoder xterm = forTerminal("xterm");
     std::vector<std::string> whole{"\xc3\xa9", "\xe2\x96\x91", "\xf0\x9f\x98\x80", "\x1b\x1b[A"};
     for (const platform::KeySequence& s : platform::commonKeySequences()) whole.push_back(s.bytes);
-    for (const platform::KeySequence& s : platform::linux_host::terminfoKeySequences("xterm")) whole.push_back(s.bytes);
+    for (const platform::KeySequence& s : platform::linux_host::readTerminfoEntry("xterm").keySequences) whole.push_back(s.bytes);
     for (const std::string& bytes : whole) {
         SCOPED_TRACE(testing::PrintToString(bytes));
         for (std::size_t cut = 1; cut < bytes.size(); ++cut)

@@ -18,16 +18,18 @@
 #include <utility>
 #include <vector>
 
-#include "platform/linux/locale_encoding.h"
 #include "platform/linux/signal_policy.h"
+#include "platform/linux/terminal_profile.h"
 #include "platform/linux/terminal_session.h"
 #include "unit/platform/key_printing.h"
+#include "unit/platform/scoped_variable.h"
 
 namespace {
 
 using platform::Key;
 using platform::ScanCode;
 using platform::linux_host::TerminalKeyboard;
+using unit_testing::ScopedVariable;
 
 constexpr Key typed(int c) { return Key::typed(static_cast<std::uint8_t>(c)); }
 
@@ -269,22 +271,9 @@ TEST_F(TerminalKeyboardTest, TerminalThatHasGoneEndsByTheBreak) {
     EXPECT_TRUE(keyboard().takeKey().isCtrlBreak());
 }
 
-// Restores an environment variable at the end of a scope.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-    }
-    ~ScopedVariable() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
-// The two-argument keyboard reads the terminal type and the erase character:
-// a Sun console sends 127 for Delete, and its erase key sends 8.
+// The keyboard decodes with the terminal's profile: its terminfo entry and the
+// erase character of its settings. A Sun console sends 127 for Delete, and its
+// erase key sends 8.
 TEST_F(TerminalKeyboardTest, TakesTheTerminalsOwnEntryAndEraseCharacter) {
     ScopedVariable term("TERM", "sun");
     struct {
@@ -297,40 +286,12 @@ TEST_F(TerminalKeyboardTest, TakesTheTerminalsOwnEntryAndEraseCharacter) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        termios settings{};
-        ASSERT_EQ(::tcgetattr(slave_, &settings), 0);
-        settings.c_cc[VERASE] = c.erase;
-        ASSERT_EQ(::tcsetattr(slave_, TCSANOW, &settings), 0);
-        keyboard_.emplace(slave_, view_);
+        keyboard_.emplace(slave_, view_, platform::linux_host::readTerminalProfile(c.erase).keyDecoder());
         type("\x1b[224z\x7f\x08");
         EXPECT_EQ(keyboard().takeKey(), Key::extended(ScanCode::F1));
         EXPECT_EQ(keyboard().takeKey(), c.key127);
         EXPECT_EQ(keyboard().takeKey(), typed(8));
         keyboard_.reset();
-    }
-}
-
-TEST(LocaleEncoding, FollowsTheEnvironment) {
-    struct {
-        int line;
-        const char* all;
-        const char* ctype;
-        const char* lang;
-        bool utf8;
-    } cases[] = {
-        {__LINE__, "C.UTF-8", nullptr, nullptr, true},
-        {__LINE__, "C", nullptr, "C.UTF-8", false},
-        {__LINE__, nullptr, "POSIX", "C.UTF-8", false},
-        {__LINE__, nullptr, nullptr, "C.UTF-8", true},
-        {__LINE__, nullptr, nullptr, nullptr, false},
-        // A locale the system does not have counts by its name.
-        {__LINE__, "xx_YY.UTF-8", nullptr, nullptr, true},
-        {__LINE__, "xx_YY.ISO-8859-1", nullptr, nullptr, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        ScopedVariable all("LC_ALL", c.all), ctype("LC_CTYPE", c.ctype), lang("LANG", c.lang);
-        EXPECT_EQ(platform::linux_host::localeIsUtf8(), c.utf8);
     }
 }
 

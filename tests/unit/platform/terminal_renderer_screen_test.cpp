@@ -8,7 +8,6 @@
 
 #include <array>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "platform/code_page_437.h"
 #include "platform/linux/terminal_renderer.h"
 #include "support/memory_platform.h"
+#include "unit/platform/random_console_work.h"
 
 namespace {
 
@@ -284,68 +284,21 @@ std::optional<std::string> differenceOf(const TerminalModel& model, const platfo
     return std::nullopt;
 }
 
-// Words with blanks, other code page 437 bytes and the NUL that shows as a blank.
-const std::string kMixedAlphabet = std::string("ab  cd-.x ") + '\0' + "\x01\xb0\xdb\xe9\x7f\xff";
-// Printable ASCII alone, as most lines of text are.
-const std::string kTextAlphabet = "abcdefxyz.-!~";
-
 // Random runs of the console's operations, checked at every present.
 void runAndCompare(unsigned seed, int width, int height, TerminalCapabilities capabilities,
                    const std::string& alphabet) {
-    std::mt19937 random(seed);
-    auto pick = [&random](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
     testing_support::MemoryPlatform machine(width, height);
     TerminalModel model(width, height, capabilities);
     TerminalRenderer renderer(machine.display, capabilities, [&model](std::string_view bytes) { model.take(bytes); });
     machine.display.setObserver(&renderer);
     console::Console console(machine.platform);
+    renderer_testing::RandomConsoleWork work(seed, machine, console, renderer, alphabet);
     for (int step = 0; step < 600; ++step) {
-        switch (pick(12)) {
-            case 0:
-                if (pick(8) == 0) console.clearScreen();
-                break;
-            case 1:
-                console.setForeground(static_cast<console::TextColor>(pick(16)));
-                break;
-            case 2:
-            case 3:
-            case 4: {
-                std::string text;
-                for (int length = pick(4) == 0 ? pick(3 * width) : pick(25); length > 0; --length)
-                    text += alphabet[static_cast<std::size_t>(pick(static_cast<int>(alphabet.size())))];
-                if (pick(2) == 0)
-                    console.writeLine(text);
-                else
-                    console.writeText(text);
-                break;
-            }
-            case 5:
-                console.lineEnd();
-                break;
-            case 6:
-                console.putCell(1 + pick(height), 1 + pick(width),
-                                static_cast<std::uint8_t>(
-                                    alphabet[static_cast<std::size_t>(pick(static_cast<int>(alphabet.size())))]));
-                break;
-            case 7:
-                console.moveCursor(1 + pick(height - 1), 1 + pick(width + 1));
-                break;
-            case 8:
-                if (pick(15) == 0) renderer.redrawAll();
-                break;
-            case 9:
-                machine.display.setCursorShape(static_cast<CursorShape>(pick(3)));
-                break;
-            case 10:
-                if (pick(6) == 0) console.toggleLabelLine();
-                break;
-            default: {
-                renderer.present();
-                const std::optional<std::string> difference = differenceOf(model, machine.display, capabilities.utf8);
-                ASSERT_FALSE(model.fault()) << "step " << step << ": " << *model.fault();
-                ASSERT_FALSE(difference) << "step " << step << ": " << *difference;
-            }
-        }
+        if (!work.step()) continue;
+        renderer.present();
+        const std::optional<std::string> difference = differenceOf(model, machine.display, capabilities.utf8);
+        ASSERT_FALSE(model.fault()) << "step " << step << ": " << *model.fault();
+        ASSERT_FALSE(difference) << "step " << step << ": " << *difference;
     }
     renderer.present();
     ASSERT_FALSE(model.fault()) << *model.fault();
@@ -369,10 +322,10 @@ TEST(TerminalRendererScreen, AfterEveryPresentTheTerminalShowsTheDisplayMemory) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        for (const std::string* alphabet : {&kMixedAlphabet, &kTextAlphabet}) {
+        for (const std::string* alphabet : {&renderer_testing::kMixedAlphabet, &renderer_testing::kTextAlphabet}) {
             for (unsigned seed = 1; seed <= 12; ++seed) {
                 SCOPED_TRACE(seed);
-                SCOPED_TRACE(alphabet == &kTextAlphabet ? "text" : "mixed");
+                SCOPED_TRACE(alphabet == &renderer_testing::kTextAlphabet ? "text" : "mixed");
                 runAndCompare(seed, c.width, c.height, c.capabilities, *alphabet);
                 if (::testing::Test::HasFatalFailure()) return;
             }

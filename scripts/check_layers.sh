@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Checks that the sources keep to their layers. Calls go one way, dialogue ->
+# arrangement -> console -> platform, so a file includes only headers of its
+# own layer and of the layers below it:
+#   platform/ (the interfaces and the machine-independent parts): platform/ alone
+#   platform/linux/, platform/web/ (the machines): platform/ and their own folder
+#   console/: console/ and platform/ (not a machine's folder)
+#   arrangement/: arrangement/, console/, dialogue/variables.h (the one record
+#     that points back) and the platform headers the console hands upward
+#   dialogue/: dialogue/, arrangement/, console/ and those platform headers
+#   main.cpp, the process entry, builds the Linux machine and may include anything.
+# And only src/platform/linux includes POSIX or terminal headers.
+#   scripts/check_layers.sh [ROOT]    (ROOT: the tree to check, default this one)
+set -euo pipefail
+root=${1:-"$(dirname "$0")/.."}
+cd "$root/src"
+
+# The platform headers whose types the console's own interface hands upward:
+# the keys it takes and the cursor shapes it shows.
+console_exports='platform/cell.h|platform/keyboard.h'
+# The POSIX, Linux and terminal headers (<csignal> and the rest of the C++
+# library are standard and allowed everywhere).
+posix_headers='unistd\.h|fcntl\.h|termios\.h|signal\.h|poll\.h|pthread\.h|dirent\.h|pwd\.h|grp\.h|langinfo\.h|spawn\.h|glob\.h|fnmatch\.h|sched\.h|semaphore\.h|syslog\.h|malloc\.h|mntent\.h|wait\.h|netdb\.h|term\.h|curses\.h|ncurses\.h|termcap\.h|(sys|arpa|netinet|linux|ncursesw)/.*'
+
+# The include patterns a file of a layer may use.
+allowed_for() {
+    case "$1" in
+        platform/linux/*) echo 'platform/[a-z0-9_]+\.h|platform/linux/.*' ;;
+        platform/web/*) echo 'platform/[a-z0-9_]+\.h|platform/web/.*' ;;
+        platform/*) echo 'platform/[a-z0-9_]+\.h' ;;
+        console/*) echo 'console/.*|platform/[a-z0-9_]+\.h' ;;
+        arrangement/*) echo "arrangement/.*|console/.*|dialogue/variables\\.h|$console_exports" ;;
+        dialogue/*) echo "dialogue/.*|arrangement/.*|console/.*|$console_exports" ;;
+        main.cpp) echo '.*' ;;
+        *) echo '' ;;
+    esac
+}
+
+failures=0
+fail() {
+    echo "$1" >&2
+    failures=$((failures + 1))
+}
+
+while IFS= read -r file; do
+    file=${file#./}
+    allowed=$(allowed_for "$file")
+    [ -n "$allowed" ] || fail "$file: a file outside the layers' folders"
+    while IFS=: read -r line include; do
+        if [[ $include =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]]; then
+            header=${BASH_REMATCH[1]}
+            [[ $header =~ ^($allowed)$ ]] || fail "$file:$line: includes \"$header\" against the direction of calls"
+        elif [[ $include =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<([^\>]+)\> ]]; then
+            header=${BASH_REMATCH[1]}
+            if [[ $header =~ ^($posix_headers)$ && $file != platform/linux/* ]]; then
+                fail "$file:$line: includes <$header>, which only src/platform/linux may"
+            fi
+        fi
+    done < <(grep -n '^[[:space:]]*#[[:space:]]*include' "$file" || true)
+done < <(find . -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
+
+if [ "$failures" -gt 0 ]; then
+    echo "check_layers: $failures include(s) break the layers" >&2
+    exit 1
+fi
+echo "check_layers: every include keeps to the layers"

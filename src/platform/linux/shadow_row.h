@@ -1,0 +1,35 @@
+// What the terminal shows on one row, as the renderer last left it: the cells
+// last sent, unless the terminal blanked the row itself in a colour that
+// cannot be known. A row the terminal blanked (erasing or scrolling it) keeps
+// that blank pending rather than filling every cell, since most such rows
+// get a line of text at once and are never compared cell by cell.
+#pragma once
+
+#include <vector>
+
+#include "platform/cell.h"
+
+namespace platform::linux_host {
+
+struct ShadowRow {
+    std::vector<Cell> cells;
+    bool known = false;
+    // The blank the terminal left in the row, stored in the cells only when
+    // they are compared: until then only columns storedFrom..storedTo hold
+    // what they show, and every other column holds that blank.
+    bool blankPending = false;
+    Cell pendingBlank{};
+    int storedFrom = 1;
+    int storedTo = 0;
+
+    // Every cell a blank, as the terminal left the row.
+    bool blank() const { return blankPending && storedFrom > storedTo; }
+    void leaveBlank(Cell cell) {
+        blankPending = true;
+        pendingBlank = cell;
+        storedFrom = 1;
+        storedTo = 0;
+    }
+};
+
+}  // namespace platform::linux_host

@@ -1,0 +1,89 @@
+#include "platform/linux/terminal_profile.h"
+
+#include <langinfo.h>
+#include <locale.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/linux/terminfo_entry.h"
+
+namespace platform::linux_host {
+
+namespace {
+
+// The value of an environment variable, nothing when unset or empty.
+std::optional<std::string> environment(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') return std::nullopt;
+    return std::string(value);
+}
+
+// The character set of the locale the environment names, as the C library
+// has it; nothing when that locale is not installed. newlocale leaves the
+// program's own locale alone.
+std::optional<std::string> installedLocaleCodeset() {
+    const locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+    if (locale == static_cast<locale_t>(nullptr)) return std::nullopt;
+    std::string codeset = ::nl_langinfo_l(CODESET, locale);
+    ::freelocale(locale);
+    return codeset;
+}
+
+// The character set a locale name gives: language_TERRITORY.CODESET@modifier,
+// or a bare character set name (LC_CTYPE=UTF-8).
+std::string_view codesetOfLocaleName(std::string_view name) {
+    const std::size_t dot = name.find('.');
+    if (dot != std::string_view::npos) name.remove_prefix(dot + 1);
+    return name.substr(0, name.find('@'));
+}
+
+bool terminalAnnouncesDirectColor() {
+    const auto value = environment("COLORTERM");
+    return value && (*value == "truecolor" || *value == "24bit");
+}
+
+}  // namespace
+
+bool isUtf8CodesetName(std::string_view codeset) {
+    std::string letters;
+    for (char c : codeset) {
+        if (c == '-' || c == '_') continue;
+        letters += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    return letters == "utf8";
+}
+
+bool localeSpeaksUtf8() {
+    if (const auto codeset = installedLocaleCodeset()) return isUtf8CodesetName(*codeset);
+    // The variable that names the locale for characters, in the order POSIX gives them.
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"})
+        if (const auto value = environment(name)) return isUtf8CodesetName(codesetOfLocaleName(*value));
+    return false;
+}
+
+TerminalProfile readTerminalProfile(std::uint8_t eraseByte) {
+    TerminalProfile profile;
+    profile.utf8 = localeSpeaksUtf8();
+    profile.directColor = terminalAnnouncesDirectColor();
+    profile.eraseByte = eraseByte;
+    const auto type = environment("TERM");
+    TerminfoEntry entry = readTerminfoEntry(type.value_or(""));
+    // Without an entry nothing is known: blanks are drawn as if erasing were not black.
+    profile.backColorErase = entry.backColorErase;
+    profile.keySequences = std::move(entry.keySequences);
+    return profile;
+}
+
+TerminalCapabilities TerminalProfile::capabilities() const {
+    TerminalCapabilities capabilities;
+    capabilities.utf8 = utf8;
+    capabilities.trueColor = directColor;
+    capabilities.backColorErase = backColorErase;
+    return capabilities;
+}
+
+KeyDecoder TerminalProfile::keyDecoder() const { return KeyDecoder(keySequences, eraseByte, utf8); }
+
+}  // namespace platform::linux_host

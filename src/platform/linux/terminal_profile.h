@@ -1,0 +1,43 @@
+// Everything the program knows about its terminal, found once at start: the
+// locale's encoding, what the terminal announces in the environment, what its
+// terminfo entry says, and the erase character of its settings. The screen and
+// the keyboard both take their facts from here, so they cannot come to
+// disagree (on whether characters are UTF-8, for one).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/key_decoder.h"
+#include "platform/linux/terminal_capabilities.h"
+
+namespace platform::linux_host {
+
+struct TerminalProfile {
+    bool utf8 = false;                           // characters go both ways in UTF-8
+    bool directColor = false;                    // the terminal announces 24-bit colour (COLORTERM)
+    bool backColorErase = false;                 // erasing fills with the current background colour
+    std::uint8_t eraseByte = kDefaultEraseByte;  // what the terminal's erase key sends
+    std::vector<KeySequence> keySequences;       // the terminal's own key sequences
+
+    // The facts the renderer draws with.
+    TerminalCapabilities capabilities() const;
+    // The decoder of the keys the terminal sends.
+    KeyDecoder keyDecoder() const;
+};
+
+// The profile of the terminal the environment names (LC_ALL / LC_CTYPE /
+// LANG, COLORTERM, TERM), with the erase character of its settings.
+TerminalProfile readTerminalProfile(std::uint8_t eraseByte);
+
+// Whether the locale the environment names for characters uses UTF-8. An
+// installed locale tells by its character set; one that the system does not
+// have (as a remote login may forward) tells by its name: en_US.UTF-8, or
+// UTF-8 alone.
+bool localeSpeaksUtf8();
+
+// Whether a character set name is UTF-8 ("UTF-8", "utf8", ...).
+bool isUtf8CodesetName(std::string_view codeset);
+
+}  // namespace platform::linux_host

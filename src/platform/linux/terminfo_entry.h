@@ -1,0 +1,22 @@
+// What a terminal type's terminfo entry says about the things the program
+// uses: whether erasing fills with the current background colour, and the
+// byte sequences of the keys the program tells apart.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/key_decoder.h"
+
+namespace platform::linux_host {
+
+struct TerminfoEntry {
+    bool backColorErase = false;  // "bce": erased and scrolled-in cells take the current background
+    std::vector<KeySequence> keySequences;
+};
+
+// The entry of a terminal type (TERM), read with the terminal database
+// library; an empty entry for an empty name or a type the database lacks.
+TerminfoEntry readTerminfoEntry(const std::string& terminalType);
+
+}  // namespace platform::linux_host

@@ -1,0 +1,135 @@
+// The terminal's profile, found once from the environment and the terminfo
+// database: the locale's encoding that the screen and the keyboard share, and
+// what the terminal type's entry says.
+#include "platform/linux/terminal_profile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/display_memory.h"
+#include "platform/linux/terminal_renderer.h"
+#include "unit/platform/scoped_variable.h"
+
+namespace {
+
+using platform::Key;
+using platform::linux_host::readTerminalProfile;
+using platform::linux_host::TerminalProfile;
+using unit_testing::ScopedVariable;
+
+// Whether the keyboard built from the profile takes a typed "é" as its code
+// page 437 byte.
+bool keyboardDecodesUtf8(const TerminalProfile& profile) {
+    const platform::DecodedKey decoded = profile.keyDecoder().decode("\xc3\xa9", false);
+    return decoded.decode == platform::Decode::Complete && decoded.key == Key::typed(0x82);
+}
+
+// Whether the renderer built from the profile shows the byte 82h as "é" in
+// UTF-8 (and not as the "?" of a terminal without it).
+bool screenShowsUtf8(const TerminalProfile& profile) {
+    platform::DisplayMemory display(80, 25);
+    std::string sent;
+    platform::linux_host::TerminalRenderer renderer(display, profile.capabilities(),
+                                                    [&sent](std::string_view bytes) { sent.append(bytes); });
+    display.setObserver(&renderer);
+    display.putCharacters(1, 1, "A\x82Z", 7);
+    renderer.present();
+    display.setObserver(nullptr);
+    const bool utf8 = sent.find("A\xc3\xa9Z") != std::string::npos;
+    const bool question = sent.find("A?Z") != std::string::npos;
+    EXPECT_NE(utf8, question) << "the byte shows as neither or both";
+    return utf8;
+}
+
+TEST(TerminalProfile, KeyboardAndScreenAgreeOnTheLocalesEncoding) {
+    struct {
+        int line;
+        const char* all;
+        const char* ctype;
+        const char* lang;
+        bool utf8;
+    } cases[] = {
+        {__LINE__, nullptr, nullptr, "C", false},
+        {__LINE__, nullptr, nullptr, "C.UTF-8", true},
+        {__LINE__, "C.UTF-8", nullptr, nullptr, true},
+        {__LINE__, nullptr, "C.utf8", "C", true},
+        // What a remote login forwards from some systems: a character set alone.
+        {__LINE__, nullptr, "UTF-8", nullptr, true},
+        {__LINE__, nullptr, "UTF-8", "C", true},
+        // Locales this system does not have count by their names.
+        {__LINE__, nullptr, nullptr, "xx_YY.UTF-8", true},
+        {__LINE__, "xx_YY.UTF-8", nullptr, nullptr, true},
+        {__LINE__, "xx_YY.utf8@euro", nullptr, nullptr, true},
+        {__LINE__, nullptr, nullptr, "en_US.ISO-8859-1", false},
+        {__LINE__, "xx_YY.ISO-8859-1", nullptr, "C.UTF-8", false},
+        // LC_ALL wins over LC_CTYPE, which wins over LANG.
+        {__LINE__, "C", nullptr, "C.UTF-8", false},
+        {__LINE__, nullptr, "POSIX", "C.UTF-8", false},
+        {__LINE__, nullptr, nullptr, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ScopedVariable all("LC_ALL", c.all), ctype("LC_CTYPE", c.ctype), lang("LANG", c.lang);
+        const TerminalProfile profile = readTerminalProfile(platform::kDefaultEraseByte);
+        EXPECT_EQ(profile.utf8, c.utf8);
+        EXPECT_EQ(keyboardDecodesUtf8(profile), c.utf8);
+        EXPECT_EQ(screenShowsUtf8(profile), c.utf8);
+    }
+}
+
+TEST(TerminalProfile, UnderstandsTheSpellingsOfUtf8Only) {
+    using platform::linux_host::isUtf8CodesetName;
+    for (const char* name : {"UTF-8", "utf8", "UTF8", "utf-8"}) EXPECT_TRUE(isUtf8CodesetName(name)) << name;
+    for (const char* name : {"ANSI_X3.4-1968", "ISO-8859-1", "", "UTF-16"})
+        EXPECT_FALSE(isUtf8CodesetName(name)) << name;
+}
+
+TEST(TerminalProfile, ReadsBackColourEraseAndKeysFromTheEntry) {
+    struct {
+        int line;
+        const char* term;
+        bool backColorErase;
+        bool hasKeys;
+    } cases[] = {
+        {__LINE__, "xterm-256color", true, true},
+        {__LINE__, "linux", true, true},
+        // tmux's and GNU screen's own types say nothing of it.
+        {__LINE__, "screen", false, true},
+        {__LINE__, "screen-256color", false, true},
+        {__LINE__, "tmux-256color", false, true},
+        {__LINE__, "vt100", false, true},
+        // A type the database does not have, or none at all: nothing is known.
+        {__LINE__, "no-such-terminal", false, false},
+        {__LINE__, "../xterm-256color", false, false},
+        {__LINE__, nullptr, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ScopedVariable term("TERM", c.term);
+        const TerminalProfile profile = readTerminalProfile(platform::kDefaultEraseByte);
+        EXPECT_EQ(profile.backColorErase, c.backColorErase);
+        EXPECT_EQ(profile.capabilities().backColorErase, c.backColorErase);
+        EXPECT_EQ(!profile.keySequences.empty(), c.hasKeys);
+    }
+}
+
+TEST(TerminalProfile, DirectColourWhenTheTerminalAnnouncesIt) {
+    struct {
+        int line;
+        const char* colorterm;
+        bool directColor;
+    } cases[] = {
+        {__LINE__, "truecolor", true}, {__LINE__, "24bit", true},  {__LINE__, "yes", false},
+        {__LINE__, "", false},         {__LINE__, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ScopedVariable colorterm("COLORTERM", c.colorterm);
+        const TerminalProfile profile = readTerminalProfile(platform::kDefaultEraseByte);
+        EXPECT_EQ(profile.directColor, c.directColor);
+        EXPECT_EQ(profile.capabilities().trueColor, c.directColor);
+    }
+}
+
+}  // namespace
