@@ -2,22 +2,12 @@
 // stand-ins that never wait, read a fixed clock and send nothing anywhere.
 #pragma once
 
+#include "platform/null_devices.h"
 #include "platform/platform.h"
 
 namespace bench {
 
-class SilentTerminal final : public platform::Terminal {
-public:
-    void present() override {}
-    void bell() override {}
-};
-
-class NoKeyboard final : public platform::Keyboard {
-public:
-    bool keyWaiting() override { return false; }
-    platform::Key takeKey() override { return platform::Key::typed('\r'); }
-    void discardTypeAhead() override {}
-};
+using platform::NoKeyboard;
 
 class ConsoleStreams final : public platform::StandardStreams {
 public:
@@ -63,7 +53,7 @@ public:
 
 struct MemoryHost {
     platform::DisplayMemory display{80, 25};
-    SilentTerminal terminal;
+    platform::NoTerminal terminal;
     NoKeyboard keyboard;
     ConsoleStreams streams;
     StoppedClock clock;

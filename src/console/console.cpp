@@ -31,9 +31,12 @@ void Console::clearScreen() {
 void Console::setForeground(TextColor color) { foreground_ = color & 0x0F; }
 
 void Console::writeText(std::string_view text) {
-    const int column = redirected() ? outputColumn_ : cursorColumn_;
-    const auto left = static_cast<std::size_t>(width() - column + 1);
-    if (column > 1 && text.size() > left) lineEnd();
+    // A redirected output is never broken at column W, so its output column
+    // can be far past the end of the row: what is left is then negative, and
+    // any text but an empty one gets its line end first.
+    const long long column = redirected() ? outputColumn_ : cursorColumn_;
+    const long long left = width() - column + 1;
+    if (!text.empty() && column > 1 && static_cast<long long>(text.size()) > left) lineEnd();
     writeWithoutFit(text);
 }
 

@@ -2,8 +2,6 @@
 
 namespace console {
 
-void endProgram() { throw NormalEndRequested{}; }
-
 void endOnBreak() { throw BreakRequested{}; }
 
 }  // namespace console

@@ -4,6 +4,7 @@
 
 #include "console/critical_error.h"
 #include "console/run_time_error.h"
+#include "platform/ascii_case.h"
 
 namespace console {
 
@@ -21,12 +22,7 @@ constexpr char kEndOfFileMark = 0x1A;
 
 }  // namespace
 
-std::string dosForm(std::string_view path) {
-    std::string form(path);
-    for (char& c : form)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return form;
-}
+std::string dosForm(std::string_view path) { return platform::ascii::upperCase(path); }
 
 void FileChannelIo::raiseFor(const DosStatus& status, int errorNumber, CallSite where) {
     if (status.critical) raiseCriticalError(status, dos_.version(), where);

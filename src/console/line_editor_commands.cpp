@@ -2,48 +2,59 @@
 
 #include <array>
 
+#include "platform/line_characters.h"
+
 namespace console {
 
 namespace {
 
 using C = EditCommand;
 
-// The control characters 0 to 31; the ones that are characters of the line
-// are marked TypeCharacter.
-constexpr std::array<EditCommand, 32> kControlCharacters{
-    C::Unused,        // 0
-    C::TypeCharacter, // 1  Ctrl+A
-    C::WordLeft,      // 2
-    C::Break,         // 3  Ctrl+C
-    C::TypeCharacter, // 4  Ctrl+D
-    C::EraseToEnd,    // 5
-    C::WordRight,     // 6
-    C::Unused,        // 7
-    C::Backspace,     // 8
-    C::Tab,           // 9
-    C::LineFeed,      // 10
-    C::Home,          // 11
-    C::Unused,        // 12
-    C::Enter,         // 13
-    C::End,           // 14
-    C::TypeCharacter, // 15 Ctrl+O
-    C::TypeCharacter, // 16 Ctrl+P
-    C::TypeCharacter, // 17 Ctrl+Q
-    C::Insert,        // 18
-    C::TypeCharacter, // 19 Ctrl+S
-    C::LabelLine,     // 20 Ctrl+T
-    C::EraseLine,     // 21
-    C::TypeCharacter, // 22 Ctrl+V
-    C::TypeCharacter, // 23 Ctrl+W
-    C::TypeCharacter, // 24 Ctrl+X
-    C::TypeCharacter, // 25 Ctrl+Y
-    C::TypeCharacter, // 26 Ctrl+Z
-    C::EraseLine,     // 27 Esc
-    C::Right,         // 28
-    C::Left,          // 29
-    C::Unused,        // 30
-    C::Unused,        // 31
+struct ControlCommand {
+    std::uint8_t character;
+    EditCommand command;
 };
+
+// The control characters that are editing commands. Those that are
+// characters of the line (platform/line_characters.h) have none; every other
+// control character is a key without a use.
+constexpr ControlCommand kControlCommands[] = {
+    {2, C::WordLeft},    // Ctrl+B
+    {3, C::Break},       // Ctrl+C
+    {5, C::EraseToEnd},  // Ctrl+E
+    {6, C::WordRight},   // Ctrl+F
+    {8, C::Backspace},   // Ctrl+H
+    {9, C::Tab},         // Ctrl+I
+    {10, C::LineFeed},   // Ctrl+J
+    {11, C::Home},       // Ctrl+K
+    {13, C::Enter},      // Ctrl+M
+    {14, C::End},        // Ctrl+N
+    {18, C::Insert},     // Ctrl+R
+    {20, C::LabelLine},  // Ctrl+T
+    {21, C::EraseLine},  // Ctrl+U
+    {27, C::EraseLine},  // Esc
+    {28, C::Right},
+    {29, C::Left},
+};
+
+// The command of each control character 0 to 31 that is no character of the
+// line, looked up by the character.
+constexpr std::array<EditCommand, 32> controlCharacterTable() {
+    std::array<EditCommand, 32> table{};
+    table.fill(C::Unused);
+    for (const ControlCommand& entry : kControlCommands) table[entry.character] = entry.command;
+    return table;
+}
+
+constexpr std::array<EditCommand, 32> kControlCharacters = controlCharacterTable();
+
+// A character of the line is never also a command.
+constexpr bool commandsAreNoLineCharacters() {
+    for (const ControlCommand& entry : kControlCommands)
+        if (platform::isLineCharacter(entry.character)) return false;
+    return true;
+}
+static_assert(commandsAreNoLineCharacters());
 
 // The meaning of an extended key, by its scan code.
 EditCommand commandOfScanCode(platform::ScanCode scan) {
@@ -69,7 +80,7 @@ EditCommand commandOfScanCode(platform::ScanCode scan) {
 }  // namespace
 
 EditorInput inputOfCharacter(std::uint8_t character) {
-    if (character >= 32) return EditorInput{C::TypeCharacter, character};
+    if (platform::isLineCharacter(character)) return EditorInput{C::TypeCharacter, character};
     return EditorInput{kControlCharacters[character], character};
 }
 

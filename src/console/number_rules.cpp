@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <system_error>
+
+#include "console/rounding.h"
 
 namespace console {
 
@@ -173,15 +174,6 @@ bool prefixedSuffixHolds(const PrefixedNumber& number, char suffix) {
         case '&': return number.magnitude <= (number.negative ? 0x8000'0000u : 0xFFFF'FFFFu);
         default: return true;
     }
-}
-
-// Rounds to the nearest whole number, a value halfway between two going to the even one.
-double roundHalfToEven(double value) {
-    const double below = std::floor(value);
-    const double fraction = value - below;
-    if (fraction > 0.5) return below + 1;
-    if (fraction < 0.5) return below;
-    return std::fmod(below, 2.0) == 0 ? below : below + 1;
 }
 
 // The decimal number as a double-precision real, from its first 19

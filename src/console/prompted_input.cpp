@@ -4,6 +4,7 @@
 #include "console/line_editor.h"
 #include "console/number_rules.h"
 #include "console/text_rules.h"
+#include "platform/ascii_case.h"
 
 namespace console {
 
@@ -31,12 +32,7 @@ void refuseLine(Console& console, std::string_view message) {
 
 std::string firstCharacter(std::string_view text) { return std::string(text.substr(0, 1)); }
 
-std::string upperCaseAscii(std::string_view text) {
-    std::string folded(text);
-    for (char& c : folded)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return folded;
-}
+std::string upperCaseAscii(std::string_view text) { return platform::ascii::upperCase(text); }
 
 bool sameText(std::string_view a, std::string_view b) { return a == b; }
 

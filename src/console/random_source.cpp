@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "console/rounding.h"
 #include "console/run_time_error.h"
 
 namespace console {
@@ -42,12 +43,7 @@ std::int16_t roundToInt16(double x, CallSite where) {
     // Exactly the reals that round into -32768 to 32767 (-32768.5 goes to the
     // even -32768, 32767.5 to 32768); NaN fails both comparisons.
     if (!(x >= -32768.5 && x < 32767.5)) raiseRunTimeError(errors::Overflow, where);
-    // The integer at or below x, from truncation toward zero.
-    int below = static_cast<int>(x);
-    if (x < below) --below;
-    const double fraction = x - below;  // exact in this range
-    if (fraction > 0.5 || (fraction == 0.5 && (below & 1) != 0)) ++below;
-    return static_cast<std::int16_t>(below);
+    return static_cast<std::int16_t>(roundHalfToEven(x));
 }
 
 }  // namespace console

@@ -89,13 +89,9 @@ int runFlow(Services& services, const ScreenFlowEntry& runScreenFlow) {
     try {
         try {
             runScreenFlow(services);
-            endProgram();
         } catch (const std::bad_alloc&) {
             raiseRunTimeError(errors::OutOfMemory);
         }
-    } catch (const NormalEndRequested&) {
-        closeChannelsForEnding(services.channels);
-        return kExitNormal;
     } catch (const BreakRequested&) {
         services.console.discardTypeAhead();
         services.console.writeConsoleOutput("*Break*");
@@ -103,6 +99,9 @@ int runFlow(Services& services, const ScreenFlowEntry& runScreenFlow) {
     } catch (const RunTimeErrorRaised& raised) {
         return runTimeErrorEnding(services, raised.error);
     }
+    // The normal end: the screen flow has returned. Nothing is written and no
+    // key awaited.
+    closeChannelsForEnding(services.channels);
     return kExitNormal;
 }
 

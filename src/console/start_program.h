@@ -15,8 +15,8 @@ namespace console {
 inline constexpr int kExitNormal = 0;
 inline constexpr int kExitRunTimeError = 255;
 
-// Runs the screen flow from its first state; it ends through endProgram,
-// endOnBreak or a run-time error.
+// Runs the screen flow from its first state. Its return is the normal end;
+// otherwise it ends through endOnBreak or a run-time error.
 using ScreenFlowEntry = std::function<void(Services&)>;
 
 int startProgram(platform::Platform& platform, const ScreenFlowEntry& runScreenFlow);

@@ -5,7 +5,7 @@
 
 namespace dialogue {
 
-// Runs the screen flow from the introduction; ends the program at End.
-[[noreturn]] void runProgram(console::Services& services);
+// Runs the screen flow from the introduction; returns at End, the normal end.
+void runProgram(console::Services& services);
 
 }  // namespace dialogue

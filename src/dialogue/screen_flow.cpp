@@ -1,13 +1,10 @@
 #include "dialogue/screen_flow.h"
 
-#include "console/endings.h"
-
 namespace dialogue {
 
 void ScreenFlow::run() {
     FlowState state = FlowState::Introduction;
     while (state != FlowState::End) state = step(state);
-    console::endProgram();
 }
 
 FlowState ScreenFlow::step(FlowState state) {

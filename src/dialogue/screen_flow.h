@@ -1,6 +1,6 @@
 // The screen flow: the program's one main loop, a state machine over the
 // screens and the outputs. Each state but End calls one operation and acts on
-// its result; End hands over to the normal end of the program.
+// its result; at End the flow returns, which is the normal end of the program.
 #pragma once
 
 #include "dialogue/output_method.h"
@@ -28,8 +28,8 @@ class ScreenFlow {
 public:
     explicit ScreenFlow(ScreenOperations& operations) : operations_(operations) {}
 
-    // Runs from Introduction until End, then ends the program normally.
-    [[noreturn]] void run();
+    // Runs from Introduction until End and returns: the program's normal end.
+    void run();
 
     // Runs the operation of one state and gives the next state. The Output
     // state runs the method that the last OutputMenu chose.

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/code_page_437.h"
+#include "platform/line_characters.h"
 
 namespace platform {
 
@@ -142,12 +143,6 @@ bool matchable(std::string_view bytes) {
     if (!introducesSequence(bytes)) return bytes.size() == 2;
     const SequenceExtent extent = sequenceExtent(bytes);
     return extent.extent == Extent::Whole && extent.length == bytes.size();
-}
-
-// Whether byte b, typed, is a character of the line (and not a command).
-constexpr bool isLineCharacter(std::uint8_t b) {
-    if (b >= 32) return true;
-    return b == 1 || b == 4 || b == 15 || b == 16 || b == 17 || b == 19 || (b >= 22 && b <= 26);
 }
 
 constexpr DecodedKey complete(Key key, std::size_t length) { return {Decode::Complete, key, length}; }

@@ -9,6 +9,11 @@ out=$("$bin" --help </dev/null 2>/dev/null); rc=$?
 [ $rc -eq 0 ] || fail "--help status $rc"
 grep -q QUENDRILVASTEUM_DRIVE_C <<<"$out" || fail "--help names no drive C variable"
 grep -q QUENDRILVASTEUM_PRINTER <<<"$out" || fail "--help names no printer variable"
+# What surprises people used to Linux line editors and files.
+for fact in 'Ins or Ctrl+R' 'Hit any key to return to system' 'kill -TSTP' \
+    'results.txt in the drive C directory' 'iconv -f CP437'; do
+    grep -qF -- "$fact" <<<"$out" || fail "--help does not say '$fact'"
+done
 
 out=$("$bin" --version </dev/null 2>/dev/null); rc=$?
 [ $rc -eq 0 ] || fail "--version status $rc"

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/ascii_case.h"
 #include "platform/linux/open_retrying.h"
 
 namespace platform::linux_host {
@@ -29,20 +30,7 @@ std::string environmentValue(const char* name) {
     return value == nullptr ? std::string() : std::string(value);
 }
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string lowerCase(std::string_view name) {
-    std::string lowered(name);
-    for (char& c : lowered) c = lowerAscii(c);
-    return lowered;
-}
-
-bool sameWithoutCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-    return true;
-}
+using ascii::lowerCase;
 
 }  // namespace
 
@@ -96,7 +84,7 @@ DosResult<std::string> findEntry(const std::string& directory, std::string_view 
     std::string found;
     while (const dirent* entry = ::readdir(listing)) {
         const std::string_view name = entry->d_name;
-        if (sameWithoutCase(name, dosName) && (found.empty() || name < found)) found = name;
+        if (ascii::sameIgnoringCase(name, dosName) && (found.empty() || name < found)) found = name;
     }
     ::closedir(listing);
     if (found.empty()) return {DosStatus::failed(codes::FileNotFound), {}};
@@ -156,7 +144,7 @@ LinuxDriveC::~LinuxDriveC() {
 }
 
 DosStatus LinuxDriveC::testDrive(char driveLetter) {
-    if (lowerAscii(driveLetter) != 'c' || directory_.path.empty()) return DosStatus::failed(codes::InvalidDrive);
+    if (ascii::lower(driveLetter) != 'c' || directory_.path.empty()) return DosStatus::failed(codes::InvalidDrive);
     struct stat status {};
     if (::stat(directory_.path.c_str(), &status) == 0)
         return S_ISDIR(status.st_mode) ? DosStatus::ok() : DosStatus::failed(codes::InvalidDrive);
@@ -172,7 +160,7 @@ DosStatus LinuxDriveC::testDrive(char driveLetter) {
 // case; a missing one, or a name that is no plain DOS name, is path not found.
 DosResult<LinuxDriveC::HostPath> LinuxDriveC::hostPath(std::string_view dosPath) {
     if (dosPath.size() >= 2 && dosPath[1] == ':') {
-        if (lowerAscii(dosPath[0]) != 'c') return {DosStatus::failed(codes::InvalidDrive), {}};
+        if (ascii::lower(dosPath[0]) != 'c') return {DosStatus::failed(codes::InvalidDrive), {}};
         dosPath.remove_prefix(2);
     }
     if (!dosPath.empty() && dosPath.front() == '\\') dosPath.remove_prefix(1);

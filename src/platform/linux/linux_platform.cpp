@@ -9,25 +9,11 @@
 #include "platform/linux/terminal_keyboard.h"
 #include "platform/linux/terminal_renderer.h"
 #include "platform/linux/terminal_session.h"
+#include "platform/null_devices.h"
 
 namespace platform::linux_host {
 
 namespace {
-
-// The view when there is no terminal: the display memory alone.
-class NoTerminal final : public Terminal {
-public:
-    void present() override {}
-    void bell() override {}
-};
-
-// The keyboard when there is no terminal: no key ever comes.
-class NoKeyboard final : public Keyboard {
-public:
-    bool keyWaiting() override { return false; }
-    Key takeKey() override { return Key::ctrlBreak(); }
-    void discardTypeAhead() override {}
-};
 
 // The view on a terminal: the renderer, and before every wait for a key what
 // was written to a redirected standard output sent too, so that a log or a

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/ascii_case.h"
 #include "platform/linux/terminfo_entry.h"
 
 namespace platform::linux_host {
@@ -50,7 +51,7 @@ bool isUtf8CodesetName(std::string_view codeset) {
     std::string letters;
     for (char c : codeset) {
         if (c == '-' || c == '_') continue;
-        letters += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        letters += ascii::lower(c);
     }
     return letters == "utf8";
 }

@@ -257,6 +257,29 @@ TEST_F(ScreenListingsTest, ALongDividerListingKeepsItsLastRows) {
     EXPECT_EQ(machine.row(25), "");
 }
 
+TEST_F(ScreenListingsTest, RedirectedDividersStartAFreshLineForWhatNoLongerFits) {
+    // A redirected output is never broken at column 80: after a long phrase
+    // the output column is past the row's end, so the divider and the next
+    // phrase each get a line end first.
+    machine.redirectOutput();
+    console::Console redirected{machine.platform};
+    struct {
+        int length;
+        bool dividerFits;  // the phrase and " / " fit in 80 columns together
+    } cases[] = {{77, true}, {78, false}, {79, false}, {80, false}, {81, false}, {160, false}, {255, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        const std::string phrase(static_cast<std::size_t>(c.length), 'p');
+        for (auto& each : variables.phrases) each = phrase;
+        const std::string onePhrase = c.dividerFits ? phrase + " / \r\n" : phrase + "\r\n / \r\n";
+        machine.streams.output.clear();
+        makeNextCount(3);
+        arrangement::runScreenDividers(generator, redirected);
+        EXPECT_EQ(machine.streams.output, onePhrase + onePhrase + onePhrase);
+    }
+    expectBlankFrom(1, 25);  // the screen gets only the clears
+}
+
 TEST_F(ScreenListingsTest, LargeMinimumsFailWithOverflowBeforeTheFirstLine) {
     // From the start state the clock's first value is 0.95603579: 32758 fails.
     struct {

@@ -149,6 +149,33 @@ TEST(ConsoleRedirected, FitRuleCountsEveryByteSinceTheLastLineEnd) {
     EXPECT_EQ(machine.streams.output, std::string(79, '.') + "a\r\nb");
 }
 
+TEST(ConsoleRedirected, PastTheEndOfTheRowEveryTextButAnEmptyOneStartsAFreshLine) {
+    struct {
+        std::size_t before;  // bytes already written since the last line end
+        std::string text;
+        std::string lineEndFirst;
+    } cases[] = {
+        {80, "x", "\r\n"},  // output column 81, as on the screen
+        {81, "x", "\r\n"},
+        {81, "", ""},         // an empty text never ends the line
+        {200, " / ", "\r\n"},
+        {255, std::string(255, 'y'), "\r\n"},
+        {255, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        SCOPED_TRACE(c.text);
+        MemoryPlatform machine;
+        machine.redirectOutput();
+        console::Console console(machine.platform);
+        const std::string first(c.before, '.');
+        console.writeText(first);
+        console.writeText(c.text);
+        console.writeText("");
+        EXPECT_EQ(machine.streams.output, first + c.lineEndFirst + c.text);
+    }
+}
+
 TEST(ConsoleWidth40, FitsOnAFortyColumnScreen) {
     MemoryPlatform machine(40, 25);
     console::Console console(machine.platform);

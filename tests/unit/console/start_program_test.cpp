@@ -26,7 +26,6 @@ TEST(NormalEnd, ExitsWithZeroAndWritesNothing) {
     machine.redirectOutput();
     const int code = runWith(machine, [](console::Services& s) {
         s.console.writeText("last screen");
-        console::endProgram();
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(machine.streams.output, "last screen");
@@ -230,7 +229,6 @@ TEST(StandardOutputRefused, EndsWithTheLineOnStandardErrorAndExitCode255) {
             if (c.refused == Refused::InsideTheFlow) throw platform::StandardOutputFailed{kLine};
             if (c.ending == Ending::Break) console::endOnBreak();
             if (c.ending == Ending::RunTimeError) console::raiseRunTimeError(console::errors::DiskFull);
-            console::endProgram();
         });
         EXPECT_EQ(code, 255);
         EXPECT_EQ(machine.streams.errors, std::vector<std::string>{kLine});

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "console/endings.h"
 #include "support/heap_usage.h"
 
 
@@ -73,7 +72,7 @@ TEST(OutputMethodFromNumber, MapsOneToFourAndEverythingElseToScreenLines) {
 TEST(ScreenFlow, RunsTheScreensInOrderAndEndsNormallyOnQuit) {
     ScriptedScreens screens;
     dialogue::ScreenFlow flow(screens);
-    EXPECT_THROW(flow.run(), console::NormalEndRequested);
+    flow.run();  // returns at End
     EXPECT_EQ(screens.calls, (std::vector<std::string>{"introduction", "phrases", "menu", "output 4", "repeat"}));
 }
 
@@ -81,7 +80,7 @@ TEST(ScreenFlow, SameVariablesGoesBackToTheMenuAndNewVariablesToTheIntroduction)
     ScriptedScreens screens;
     screens.choices = {RepeatChoice::SameVariables, RepeatChoice::NewVariables};
     dialogue::ScreenFlow flow(screens);
-    EXPECT_THROW(flow.run(), console::NormalEndRequested);
+    flow.run();  // returns at End
     EXPECT_EQ(screens.calls,
               (std::vector<std::string>{"introduction", "phrases", "menu", "output 4", "repeat", "menu", "output 4",
                                         "repeat", "introduction", "phrases", "menu", "output 4", "repeat"}));

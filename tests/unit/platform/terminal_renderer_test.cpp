@@ -99,7 +99,9 @@ TEST_F(TerminalRendererTest, AScrollIsOneLineFeedAndTheNewRowOnly) {
 
 TEST_F(TerminalRendererTest, RowsAboveAScrollAreBroughtUpToDateFirst) {
     presentClearedScreen();
-    for (int line = 1; line <= 24; ++line) console.writeLine("r" + std::to_string(line));
+    // Appended rather than "r" + std::to_string(...): g++ 12 at -O3 inlines
+    // that insert at the front and warns of an overlap that cannot happen.
+    for (int line = 1; line <= 24; ++line) console.writeLine(std::string("r").append(std::to_string(line)));
     const std::string bytes = presented();
     // Row 24 gets its text before the line feed moves it to row 23.
     EXPECT_NE(bytes.find("r24\x1b[1;24r\x1b[24H\n"), std::string::npos) << bytes;

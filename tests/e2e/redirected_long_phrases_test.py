@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""The dividers listing of phrases as long as a row and longer, piped in and
+out at a frozen clock: a redirected output is never broken at column 80, so
+after such a phrase the divider and the next phrase each start a fresh line.
+The output byte for byte, and every line of the listing either fits in 80
+columns or is one phrase alone."""
+
+import os
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), 'lib'))
+import arrangement_model as model  # noqa: E402
+from dialogue_model import Session  # noqa: E402
+from redirected_output import RedirectedOutput  # noqa: E402
+from running import run_program, makers_notice  # noqa: E402
+
+CLOCK = '2026-12-23 08:15:42.50'
+SEED = model.clock_seconds(8, 15, 42, 50)
+MINIMUM = 14
+
+PHRASES = ['a' * 79, 'b' * 80, 'c' * 81, 'd' * 160, 'e' * 255, '', 'f', 'g' * 20, 'h' * 77, 'i' * 78]
+MENU_ANSWER = "choose output method: 2\r\n"
+
+
+def expected(binary):
+    out = RedirectedOutput()
+    session = Session(out, makers_notice(binary), SEED)
+    session.introduction(str(MINIMUM), MINIMUM)
+    session.phrase_entry([(phrase, phrase) for phrase in PHRASES])
+    session.menu("2")
+    session.screen_dividers()
+    session.repeat("n")
+    return bytes(out.bytes)
+
+
+def listing_lines(output):
+    """The lines between the menu's answer and the repeat prompt's blank line."""
+    start = output.index(MENU_ANSWER.encode()) + len(MENU_ANSWER)
+    end = output.index(b"\r\n\r\ntry again? (y/n) ", start)
+    return output[start:end].split(b"\r\n")
+
+
+def main():
+    binary = sys.argv[1]
+    answers = [str(MINIMUM)] + PHRASES + ["2", "n"]
+    failures = []
+    with tempfile.TemporaryDirectory() as drive_c:
+        result = run_program(binary, ("\n".join(answers) + "\n").encode(), drive_c, CLOCK)
+    if result.returncode != 0:
+        failures.append(f"exit code {result.returncode}, stderr {result.stderr!r}")
+    want = expected(binary)
+    if result.stdout != want:
+        failures.append("standard output differs from the model:\n"
+                        f"  got      {result.stdout!r}\n  expected {want!r}")
+    long_phrases = {phrase.encode() for phrase in PHRASES if len(phrase) > 80}
+    lines = listing_lines(result.stdout) if MENU_ANSWER.encode() in result.stdout else []
+    if not any(line in long_phrases for line in lines):
+        failures.append("the listing holds no phrase longer than a row: pick another clock")
+    for line in lines:
+        if len(line) > 80 and line not in long_phrases:
+            failures.append(f"a listing line of {len(line)} bytes that is not one phrase: {line!r}")
+    if failures:
+        print("\n".join(failures))
+        return 1
+    print("redirected long phrases: ok")
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

@@ -1,0 +1,79 @@
+// Which bytes are characters of a typed line, checked at both of its users
+// against the one rule: the line editor types exactly those bytes and takes
+// every other control character as a command or a key without a use, and the
+// key decoder turns the glyph of a byte into that byte exactly when it is a
+// character of the line, so no glyph carries out a command.
+#include "platform/line_characters.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/line_editor_commands.h"
+#include "platform/code_page_437.h"
+#include "platform/key_decoder.h"
+
+namespace {
+
+using console::EditCommand;
+using platform::Key;
+
+// A character in UTF-8, as a terminal under a UTF-8 locale sends it.
+std::string utf8(char32_t c) {
+    std::string bytes;
+    if (c < 0x80) {
+        bytes += static_cast<char>(c);
+    } else if (c < 0x800) {
+        bytes += static_cast<char>(0xC0 | (c >> 6));
+        bytes += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        bytes += static_cast<char>(0xE0 | (c >> 12));
+        bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        bytes += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return bytes;
+}
+
+TEST(LineCharacters, TheRuleItself) {
+    // The control characters without a command of the editor, and every byte from 32 on.
+    const std::string controlsThatAreText = {1, 4, 15, 16, 17, 19, 22, 23, 24, 25, 26};
+    for (int b = 0; b < 256; ++b) {
+        const bool expected = b >= 32 || controlsThatAreText.find(static_cast<char>(b)) != std::string::npos;
+        EXPECT_EQ(platform::isLineCharacter(static_cast<std::uint8_t>(b)), expected) << "byte " << b;
+    }
+}
+
+TEST(LineCharacters, TheEditorTypesExactlyTheCharactersOfTheLine) {
+    for (int b = 0; b < 256; ++b) {
+        SCOPED_TRACE(b);
+        const auto byte = static_cast<std::uint8_t>(b);
+        const bool typed = console::inputOfCharacter(byte).command == EditCommand::TypeCharacter;
+        EXPECT_EQ(typed, platform::isLineCharacter(byte)) << "a byte of a redirected standard input";
+        if (b == 0) continue;  // the key 0000h is Ctrl+Break
+        const bool keyTyped = console::inputOfKey(Key::typed(byte)).command == EditCommand::TypeCharacter;
+        EXPECT_EQ(keyTyped, platform::isLineCharacter(byte)) << "a key of the keyboard";
+    }
+}
+
+TEST(LineCharacters, TheDecoderTypesAGlyphOnlyWhenItsByteIsACharacterOfTheLine) {
+    const platform::KeyDecoder decoder({}, platform::kDefaultEraseByte, true);
+    for (int b = 0; b < 256; ++b) {
+        const auto byte = static_cast<std::uint8_t>(b);
+        const char32_t glyph = platform::glyphOf(byte);
+        if (glyph < 0x80) continue;  // an ASCII glyph is the byte itself, a control code never
+        SCOPED_TRACE(b);
+        const std::string bytes = utf8(glyph);
+        const platform::DecodedKey decoded = decoder.decode(bytes, false);
+        ASSERT_EQ(decoded.decode, platform::Decode::Complete);
+        ASSERT_EQ(decoded.length, bytes.size());
+        if (platform::isLineCharacter(byte)) {
+            EXPECT_EQ(decoded.key, Key::typed(byte));
+            EXPECT_EQ(console::inputOfKey(decoded.key).command, EditCommand::TypeCharacter);
+        } else {
+            EXPECT_EQ(decoded.key, Key::extended(platform::ScanCode::Unassigned));
+            EXPECT_EQ(console::inputOfKey(decoded.key).command, EditCommand::Unused);
+        }
+    }
+}
+
+}  // namespace
