@@ -23,3 +23,5 @@ need_packages() {
 
 BUILD_PACKAGES=(g++ cmake make libncurses-dev)
 TEST_PACKAGES=(libgtest-dev tmux faketime python3 clang-16 libclang-rt-16-dev util-linux man-db groff-base ncurses-base ncurses-term)
+# GNU screen: blanks on a terminal that does not fill erased cells with the background.
+TEST_PACKAGES+=(screen)

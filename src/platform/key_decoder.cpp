@@ -4,6 +4,7 @@
 
 #include "platform/code_page_437.h"
 #include "platform/line_characters.h"
+#include "platform/terminal_answers.h"
 
 namespace platform {
 
@@ -175,8 +176,11 @@ DecodedKey KeyDecoder::decode(std::string_view bytes, bool moreMayFollow) const 
     return decodePlain(bytes, moreMayFollow);
 }
 
-// ESC alone, ESC before a sequence or a key (Alt), or a sequence.
+// ESC alone, ESC before a sequence or a key (Alt), a sequence, or a terminal's answer.
 DecodedKey KeyDecoder::decodeEscape(std::string_view bytes, bool moreMayFollow) const {
+    const TerminalAnswer answer = terminalAnswerAt(bytes, moreMayFollow);
+    if (answer.kind == AnswerKind::Unfinished) return partial();
+    if (answer.kind != AnswerKind::None) return {Decode::Answer, kWithoutUse, answer.length};
     if (bytes.size() == 1) return moreMayFollow ? partial() : complete(kEsc, 1);
     if (byteAt(bytes, 1) == kEscape) {
         // ESC ESC [ A is Alt with a cursor key; two ESCs alone are two Escs.

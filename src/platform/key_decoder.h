@@ -13,7 +13,8 @@
 // xterm, rxvt and Linux console forms, overridden by the forms that the
 // terminal's own entry names. A sequence that is well formed but not in the
 // table (Alt with a key, Shift+Up, a mouse report) is a key without a use, so
-// none of its bytes ever turns into a typed character.
+// none of its bytes ever turns into a typed character. The answers a terminal
+// gives when asked about itself are told apart, so that none becomes a key.
 #pragma once
 
 #include <cstddef>
@@ -32,11 +33,12 @@ enum class Decode : std::uint8_t {
     Complete,  // a key, made of `length` bytes
     Partial,   // the start of a key whose rest has not come yet
     NoMatch,   // `length` bytes that make no key (broken sequence, invalid UTF-8)
+    Answer,    // `length` bytes of a terminal's answer to a question: no key at all
 };
 
 struct DecodedKey {
     Decode decode = Decode::Partial;
-    // The key: for NoMatch a key without a use, for Partial nothing.
+    // The key: for NoMatch (and Answer) a key without a use, for Partial nothing.
     Key key{};
     // The bytes the key (or the broken sequence) takes; 0 for Partial.
     std::size_t length = 0;

@@ -22,6 +22,7 @@ import tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
 
 from checks import check, exit_status  # noqa: E402
+from attached_view import seen_screen  # noqa: E402
 from tmux_terminal import FOREGROUND_CODE as ANSI_FOREGROUND, Terminal, text_of  # noqa: E402
 
 GLYPHS = "glyphs:\u263a\u263b\u2665\u2022\u25d9\u266a\u2190\u2302\u2591\u2588\u0398 end"
@@ -83,8 +84,10 @@ def check_normal_end(workdir):
             row = screen[n - 7]
             check(all(fg == ANSI_FOREGROUND[(n - 1) % 15 + 1] for _, fg, _ in row[:7]),
                   "line %02d in its colour" % n)
+        # Blanks the terminal filled itself (erasing, scrolling) show only to an attached client.
+        seen = seen_screen(terminal)
         for number in range(23):
-            check(len(screen[number]) == 80 and all(bg == "40" for _, _, bg in screen[number]),
+            check(len(seen[number]) == 80 and all(bg == "40" for _, _, bg in seen[number]),
                   "row %d: every cell on an explicit black background" % (number + 1))
         words = screen[20]
         column = 0

@@ -67,6 +67,7 @@ LinuxPlatform::LinuxPlatform() : devices_(std::make_unique<Devices>()) {
         p.terminalKeyboard.emplace(session.ttyFd(), *p.view, session.profile().keyDecoder());
         p.terminalKeyboard->setRedrawWake(session.wakeFd());
         p.terminalKeyboard->takeLineFeedsAsEnter(session.typedAheadWithEnterAsLineFeed());
+        p.terminalKeyboard->takeBytesReadAhead(session.bytesReadAhead());
         p.streams.setBeforeWait([&p] { p.renderer->present(); });
         p.streams.holdErrorsUntilReleased();
     }

@@ -77,8 +77,7 @@ void TerminalKeyboard::readAvailable() {
         char chunk[kReadChunk];
         const ssize_t got = ::read(ttyFd_, chunk, sizeof chunk);
         if (got > 0) {
-            restoreEnter(chunk, static_cast<std::size_t>(got));
-            bytes_.append(chunk, static_cast<std::size_t>(got));
+            takeBytes(chunk, static_cast<std::size_t>(got));
             if (static_cast<std::size_t>(got) < sizeof chunk) return;
             continue;
         }
@@ -87,6 +86,17 @@ void TerminalKeyboard::readAvailable() {
         ended_ = true;  // end of input, or EIO from a terminal that hung up
         return;
     }
+}
+
+void TerminalKeyboard::takeBytesReadAhead(std::string_view bytes) {
+    std::string copy(bytes);
+    takeBytes(copy.data(), copy.size());
+}
+
+// Keeps bytes read from the terminal until they are keys.
+void TerminalKeyboard::takeBytes(char* bytes, std::size_t count) {
+    restoreEnter(bytes, count);
+    bytes_.append(bytes, count);
 }
 
 // Gives the Enter key back its carriage return in bytes typed before raw mode.
@@ -103,7 +113,8 @@ void TerminalKeyboard::decodeBuffered(bool moreMayFollow) {
     while (used < bytes_.size()) {
         const DecodedKey decoded = decoder_.decode(std::string_view(bytes_).substr(used), moreMayFollow);
         if (decoded.decode == Decode::Partial) break;
-        keys_.push_back(decoded.key);
+        // A terminal's answer that came after its question was given up.
+        if (decoded.decode != Decode::Answer) keys_.push_back(decoded.key);
         used += decoded.length;
     }
     bytes_.erase(0, used);

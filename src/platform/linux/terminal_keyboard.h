@@ -9,6 +9,9 @@
 // told how many such bytes come first, the keyboard reads a line feed among
 // them as Enter. Every later line feed is Ctrl+J.
 //
+// A terminal's answer to a question about itself makes no key, also when it
+// comes after the question was given up.
+//
 // SIGINT is Ctrl+Break: it goes to the front of the buffer, so the next key
 // taken is the break. Every wait wakes for a SIGINT, and for any other signal
 // (a resize, a return from a stop): after such a wake the screen is presented
@@ -43,6 +46,9 @@ public:
     // The next bytes read, as many as given, were typed with the Enter key's
     // carriage return turned into a line feed: a line feed among them is Enter.
     void takeLineFeedsAsEnter(std::size_t bytes) { lineFeedsAsEnter_ = bytes; }
+    // Bytes read from the terminal before the keyboard began (typed while the
+    // terminal was asked about itself): they come before anything read later.
+    void takeBytesReadAhead(std::string_view bytes);
 
     bool keyWaiting() override;
     Key takeKey() override;
@@ -54,6 +60,7 @@ private:
     void collect();
     void takeBreak();
     void readAvailable();
+    void takeBytes(char* bytes, std::size_t count);
     void restoreEnter(char* bytes, std::size_t count);
     void decodeBuffered(bool moreMayFollow);
     Wait waitForInput(int timeoutMilliseconds);

@@ -8,11 +8,16 @@
 #include <string>
 
 #include "platform/ascii_case.h"
+#include "platform/linux/terminal_name_query.h"
 #include "platform/linux/terminfo_entry.h"
 
 namespace platform::linux_host {
 
 namespace {
+
+// tmux answers in well under a millisecond; a terminal that never answers
+// costs the program this much at start.
+constexpr int kAnswerWaitMilliseconds = 100;
 
 // The value of an environment variable, nothing when unset or empty.
 std::optional<std::string> environment(const char* name) {
@@ -75,6 +80,15 @@ TerminalProfile readTerminalProfile(std::uint8_t eraseByte) {
     profile.backColorErase = entry.backColorErase;
     profile.keySequences = std::move(entry.keySequences);
     return profile;
+}
+
+bool namesTmux(std::string_view name) { return name == "tmux" || name.starts_with("tmux "); }
+
+std::string askTerminalWhatItsEntryLeavesOpen(TerminalProfile& profile, int fd) {
+    if (profile.backColorErase || !environment("TMUX")) return {};
+    const TerminalNameReply reply = askTerminalName(fd, kAnswerWaitMilliseconds);
+    if (reply.name && namesTmux(*reply.name)) profile.backColorErase = true;
+    return reply.typedMeanwhile;
 }
 
 TerminalCapabilities TerminalProfile::capabilities() const {

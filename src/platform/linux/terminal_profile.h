@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,16 @@ struct TerminalProfile {
 // The profile of the terminal the environment names (LC_ALL / LC_CTYPE /
 // LANG, COLORTERM, TERM), with the erase character of its settings.
 TerminalProfile readTerminalProfile(std::uint8_t eraseByte);
+
+// Asks the terminal on fd (raw, unechoed) what its entry leaves open, where
+// that matters: tmux fills erased and scrolled-in cells with the current
+// background although its own terminal types (screen, tmux-256color) lack
+// "bce", so under $TMUX without it the terminal is asked its name. Returns
+// the bytes typed meanwhile, for the keyboard.
+std::string askTerminalWhatItsEntryLeavesOpen(TerminalProfile& profile, int fd);
+
+// Whether a terminal's name (as it answers when asked) is tmux's.
+bool namesTmux(std::string_view name);
 
 // Whether the locale the environment names for characters uses UTF-8. An
 // installed locale tells by its character set; one that the system does not

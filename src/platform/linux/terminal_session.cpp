@@ -133,6 +133,7 @@ TerminalSession::TerminalSession() {
         enterRawMode();
     }
     typedAheadWithEnterAsLineFeed_ = bytesTypedWithEnterAsLineFeed(fd_, found);
+    bytesReadAhead_ = askTerminalWhatItsEntryLeavesOpen(profile_, fd_);
     active_ = true;
 }
 

@@ -17,6 +17,11 @@
 // next present, and a wait for a key polls wakeFd beside the terminal so that
 // it presents at once.
 //
+// At start the session also reads the terminal's profile (the locale, the
+// terminfo entry, the erase character) and, where the profile leaves open what
+// the terminal can do, asks the terminal itself once raw mode is in force;
+// keys typed while it waits for the answer are kept for the keyboard.
+//
 // Keys typed before the program started (before raw mode) wait in the
 // terminal as the settings found then made them: where those turned the
 // Enter key's carriage return into a line feed (ICRNL), the session notes how
@@ -86,6 +91,9 @@ public:
     // key's carriage return turned into a line feed; 0 when none or when the
     // settings found kept carriage returns as they were.
     std::size_t typedAheadWithEnterAsLineFeed() const { return typedAheadWithEnterAsLineFeed_; }
+    // Bytes typed ahead that the session read while it asked the terminal
+    // about itself at start; they come before anything the keyboard reads.
+    const std::string& bytesReadAhead() const { return bytesReadAhead_; }
 
     // Writes bytes to the terminal, across short writes and interruptions.
     void write(std::string_view bytes);
@@ -100,6 +108,7 @@ private:
     ScreenChoice screen_;
     TerminalProfile profile_;
     std::size_t typedAheadWithEnterAsLineFeed_ = 0;
+    std::string bytesReadAhead_;
 };
 
 // What the signal policy's handlers do to the terminal of the session in

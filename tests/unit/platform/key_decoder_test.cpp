@@ -24,7 +24,7 @@ const Key kBackspace = typed(8);
 const Key kEsc = typed(27);
 
 // The keys that bytes make when they came at once and nothing followed them,
-// as the keyboard decodes them after its wait.
+// as the keyboard decodes them after its wait (a terminal's answer makes none).
 std::vector<Key> keysOf(const KeyDecoder& decoder, std::string_view bytes) {
     std::vector<Key> keys;
     while (!bytes.empty()) {
@@ -34,7 +34,7 @@ std::vector<Key> keysOf(const KeyDecoder& decoder, std::string_view bytes) {
             ADD_FAILURE() << "no progress at " << testing::PrintToString(std::string(bytes));
             break;
         }
-        keys.push_back(decoded.key);
+        if (decoded.decode != Decode::Answer) keys.push_back(decoded.key);
         bytes.remove_prefix(decoded.length);
     }
     return keys;
@@ -182,8 +182,9 @@ TEST(KeyDecoder, WhatTmuxSendsUnderEveryTerminalType) {
     }
     for (const std::string type : {"dumb", "no-such-terminal-type"}) {
         SCOPED_TRACE(type);
-        expectKeys(KeyDecoder(platform::linux_host::readTerminfoEntry(type).keySequences, platform::kDefaultEraseByte, true),
-                   rows);
+        expectKeys(
+            KeyDecoder(platform::linux_host::readTerminfoEntry(type).keySequences, platform::kDefaultEraseByte, true),
+            rows);
     }
 }
 
@@ -247,6 +248,35 @@ TEST(KeyDecoder, EscapeAltAndBrokenSequences) {
     expectKeys(commonOnly(), rows);
 }
 
+// What a terminal answers when asked for its name and its device attributes
+// is no key, also when it comes among typed keys long after the question.
+TEST(KeyDecoder, TerminalAnswersAreNoKeys) {
+    const Row rows[] = {
+        {__LINE__, "\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c", {}},
+        {__LINE__, "a\x1b[?62;22c\x1bP>|XTerm(379)\x1b\\b", {typed('a'), typed('b')}},
+        {__LINE__, "\x1b[?c\x1b[A", {ext(ScanCode::Up)}},
+        // A name cut off is still no key.
+        {__LINE__, "\x1bP>|tmux 3", {}},
+        // Not answers: Alt with P, then what follows it.
+        {__LINE__, "\x1bP", {kWithoutUse}},
+        {__LINE__, "\x1bPx", {kWithoutUse, typed('x')}},
+        {__LINE__, "\x1bP>a", {kWithoutUse, typed('>'), typed('a')}},
+        {__LINE__, "\x1bP>|a\rb", {kWithoutUse, typed('>'), typed('|'), typed('a'), typed(13), typed('b')}},
+        {__LINE__, "\x1bP>|a\x1bx", {kWithoutUse, typed('>'), typed('|'), typed('a'), kWithoutUse}},
+        // Other reports stay keys without a use; a broken one is no answer.
+        {__LINE__, "\x1b[?25h", {kWithoutUse}},
+        {__LINE__, "\x1b[?1;2\x03", {kWithoutUse, typed(3)}},
+    };
+    expectKeys(commonOnly(), rows);
+    const KeyDecoder decoder = commonOnly();
+    const std::string name = "\x1bP>|tmux 3.3a\x1b\\";
+    for (std::size_t cut = 1; cut < name.size(); ++cut)
+        EXPECT_EQ(decoder.decode(name.substr(0, cut), true).decode, Decode::Partial) << cut;
+    EXPECT_EQ(decoder.decode(name + "x", true), (DecodedKey{Decode::Answer, kWithoutUse, name.size()}));
+    const std::string longName = "\x1bP>|" + std::string(300, 'n') + "\x1b\\";
+    EXPECT_NE(decoder.decode(longName, true).decode, Decode::Answer);
+}
+
 TEST(KeyDecoder, BrokenSequencesAreNoMatch) {
     const KeyDecoder decoder = commonOnly();
     struct {
@@ -282,7 +312,8 @@ TEST(KeyDecoder, BeginningsWaitForTheRest) {
     const KeyDecoder xterm = forTerminal("xterm");
     std::vector<std::string> whole{"\xc3\xa9", "\xe2\x96\x91", "\xf0\x9f\x98\x80", "\x1b\x1b[A"};
     for (const platform::KeySequence& s : platform::commonKeySequences()) whole.push_back(s.bytes);
-    for (const platform::KeySequence& s : platform::linux_host::readTerminfoEntry("xterm").keySequences) whole.push_back(s.bytes);
+    for (const platform::KeySequence& s : platform::linux_host::readTerminfoEntry("xterm").keySequences)
+        whole.push_back(s.bytes);
     for (const std::string& bytes : whole) {
         SCOPED_TRACE(testing::PrintToString(bytes));
         for (std::size_t cut = 1; cut < bytes.size(); ++cut)

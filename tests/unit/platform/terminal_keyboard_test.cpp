@@ -136,6 +136,31 @@ TEST_F(TerminalKeyboardTest, TypeAheadKeepsItsOrder) {
     EXPECT_FALSE(keyboard().keyWaiting());
 }
 
+// A terminal's answer that comes after the question was given up makes no key,
+// however it is cut across reads.
+TEST_F(TerminalKeyboardTest, LateTerminalAnswersAreNoKeys) {
+    type("a\x1bP>|tmux");
+    EXPECT_EQ(keyboard().takeKey(), typed('a'));
+    EXPECT_FALSE(keyboard().keyWaiting());
+    type(" 3.3a\x1b\\\x1b[?1;");
+    EXPECT_FALSE(keyboard().keyWaiting());
+    type("2cb");
+    EXPECT_EQ(keyboard().takeKey(), typed('b'));
+    EXPECT_FALSE(keyboard().keyWaiting());
+}
+
+// Bytes read from the terminal before the keyboard began (while the terminal
+// was asked about itself) come before everything typed later, and the Enter
+// keys typed before raw mode among them are Enter.
+TEST_F(TerminalKeyboardTest, BytesReadAheadComeFirst) {
+    keyboard().takeLineFeedsAsEnter(3);
+    keyboard().takeBytesReadAhead("a\nb");
+    type("\nc");
+    for (const Key& key : {typed('a'), typed(13), typed('b'), typed(10), typed('c')})
+        EXPECT_EQ(keyboard().takeKey(), key);
+    EXPECT_FALSE(keyboard().keyWaiting());
+}
+
 // Keys typed before the program made the terminal raw, under the settings it
 // found (canonical input): where those turn a carriage return into a line
 // feed, the Enter among them is Enter again; a line feed typed once the

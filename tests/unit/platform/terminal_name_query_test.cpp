@@ -1,0 +1,180 @@
+// Asking the terminal for its name at start: the answer read among typed
+// keys, a terminal that answers late or not at all, and the one case where
+// the question is asked (tmux, whose terminal types lack "bce").
+#include "platform/linux/terminal_name_query.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/linux/terminal_profile.h"
+#include "platform/terminal_answers.h"
+#include "unit/platform/scoped_variable.h"
+
+namespace {
+
+using platform::linux_host::askTerminalName;
+using unit_testing::ScopedVariable;
+
+constexpr int kWait = 100;
+
+// A pseudo-terminal in raw mode whose far side plays the terminal: it reads
+// the question and writes its reply, in parts with pauses between them.
+class TerminalNameQueryTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
+        termios raw{};
+        ASSERT_EQ(::tcgetattr(slave_, &raw), 0);
+        ::cfmakeraw(&raw);
+        ASSERT_EQ(::tcsetattr(slave_, TCSANOW, &raw), 0);
+    }
+    void TearDown() override {
+        if (answering_.joinable()) answering_.join();
+        ::close(master_);
+        ::close(slave_);
+    }
+
+    void typeAhead(std::string_view bytes) {
+        ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+
+    // Once the question has come whole, the parts are written one after
+    // another, each after the pause; the last one after lastPause.
+    void answerWith(std::vector<std::string> parts, int lastPause = 5) {
+        answering_ = std::thread([this, parts = std::move(parts), lastPause] {
+            while (asked_.size() < platform::kAskTerminalName.size()) {
+                pollfd readable{master_, POLLIN, 0};
+                if (::poll(&readable, 1, 5000) != 1) return;
+                char chunk[64];
+                const ssize_t got = ::read(master_, chunk, sizeof chunk);
+                if (got <= 0) return;
+                asked_.append(chunk, static_cast<std::size_t>(got));
+            }
+            for (const std::string& part : parts) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(&part == &parts.back() ? lastPause : 5));
+                if (::write(master_, part.data(), part.size()) != static_cast<ssize_t>(part.size())) return;
+            }
+        });
+    }
+
+    // What the program wrote to the terminal, once the far side has stopped.
+    std::string asked() {
+        if (answering_.joinable()) answering_.join();
+        return asked_;
+    }
+
+    // Whatever the program wrote that the far side has not read.
+    std::string unread() {
+        std::string bytes;
+        char chunk[64];
+        pollfd readable{master_, POLLIN, 0};
+        while (::poll(&readable, 1, 0) == 1) {
+            const ssize_t got = ::read(master_, chunk, sizeof chunk);
+            if (got <= 0) break;
+            bytes.append(chunk, static_cast<std::size_t>(got));
+        }
+        return bytes;
+    }
+
+    int master_ = -1;
+    int slave_ = -1;
+    std::thread answering_;
+    std::string asked_;
+};
+
+TEST_F(TerminalNameQueryTest, ReadsTheNameAndKeepsTheKeysTypedMeanwhile) {
+    const std::string tmux = "\x1bP>|tmux 3.3a\x1b\\";
+    const std::string attributes = "\x1b[?1;2c";
+    struct {
+        int line;
+        std::string typedBefore;
+        std::vector<std::string> reply;
+        std::optional<std::string> name;
+        std::string typedMeanwhile;
+    } cases[] = {
+        {__LINE__, "", {tmux + attributes}, "tmux 3.3a", ""},
+        {__LINE__, "ab\x1b[A", {tmux + attributes}, "tmux 3.3a", "ab\x1b[A"},
+        // Cut across writes, with keys typed between the answers and after them.
+        {__LINE__, "", {"\x1bP>|tm", "ux 3.3a\x1b", "\\x\x1b[?1", ";2cyz"}, "tmux 3.3a", "xyz"},
+        // A terminal that does not know the question answers only the second.
+        {__LINE__, "\r", {attributes}, std::nullopt, "\r"},
+        {__LINE__, "", {"\x1bP>|XTerm(379)\x1b\\" + attributes}, "XTerm(379)", ""},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        asked_.clear();
+        typeAhead(c.typedBefore);
+        answerWith(c.reply);
+        const auto reply = askTerminalName(slave_, kWait);
+        EXPECT_EQ(asked(), platform::kAskTerminalName);
+        EXPECT_EQ(reply.name, c.name);
+        EXPECT_EQ(reply.typedMeanwhile, c.typedMeanwhile);
+    }
+}
+
+// A terminal that never answers keeps the program no longer than the wait; the
+// part of an answer that came before it ended is handed on with the keys (the
+// keyboard drops it once its rest comes).
+TEST_F(TerminalNameQueryTest, GivesUpAfterTheWait) {
+    answerWith({"k"});
+    auto reply = askTerminalName(slave_, kWait);
+    EXPECT_FALSE(reply.name);
+    EXPECT_EQ(reply.typedMeanwhile, "k");
+    answering_.join();
+    asked_.clear();
+    answerWith({"\x1bP>|tmux", " 3.3a\x1b\\\x1b[?1;2c"}, 4 * kWait);
+    reply = askTerminalName(slave_, kWait);
+    EXPECT_FALSE(reply.name);
+    EXPECT_EQ(reply.typedMeanwhile, "\x1bP>|tmux");
+}
+
+TEST_F(TerminalNameQueryTest, OnlyTmuxWithoutBackColourEraseIsAsked) {
+    struct {
+        int line;
+        const char* tmuxVariable;
+        bool backColorErase;
+        std::string name;
+        bool asked;
+        bool backColorEraseAfter;
+    } cases[] = {
+        {__LINE__, "/tmp/tmux-0/default,1,0", false, "tmux 3.3a", true, true},
+        {__LINE__, "/tmp/tmux-0/default,1,0", false, "tmux", true, true},
+        // Something else answers (another terminal inside tmux, say): nothing is assumed.
+        {__LINE__, "/tmp/tmux-0/default,1,0", false, "screen 4.9", true, false},
+        {__LINE__, "/tmp/tmux-0/default,1,0", false, "tmuxlike 1.0", true, false},
+        // The entry says so already, or this is not tmux (GNU screen): no question.
+        {__LINE__, "/tmp/tmux-0/default,1,0", true, "tmux 3.3a", false, true},
+        {__LINE__, nullptr, false, "tmux 3.3a", false, false},
+        {__LINE__, "", false, "tmux 3.3a", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ScopedVariable tmux("TMUX", c.tmuxVariable);
+        asked_.clear();
+        typeAhead("q");
+        if (c.asked) answerWith({"\x1bP>|" + c.name + "\x1b\\\x1b[?1;2c"});
+        platform::linux_host::TerminalProfile profile;
+        profile.backColorErase = c.backColorErase;
+        const std::string typed = platform::linux_host::askTerminalWhatItsEntryLeavesOpen(profile, slave_);
+        EXPECT_EQ(profile.backColorErase, c.backColorEraseAfter);
+        if (c.asked) {
+            EXPECT_EQ(asked(), platform::kAskTerminalName);
+            EXPECT_EQ(typed, "q");
+        } else {
+            EXPECT_EQ(unread(), "");
+            EXPECT_EQ(typed, "");
+            char drained[8];
+            EXPECT_EQ(::read(slave_, drained, sizeof drained), 1);  // the key stays for the keyboard
+        }
+    }
+}
+
+}  // namespace
