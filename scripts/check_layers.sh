@@ -8,7 +8,7 @@
 #   arrangement/: arrangement/, console/, dialogue/variables.h (the one record
 #     that points back) and the platform headers the console hands upward
 #   dialogue/: dialogue/, arrangement/, console/ and those platform headers
-#   main.cpp, the process entry, builds the Linux machine and may include anything.
+#   main.cpp and page_main.cpp, the entries, build a machine and may include anything.
 # And only src/platform/linux includes POSIX or terminal headers.
 #   scripts/check_layers.sh [ROOT]    (ROOT: the tree to check, default this one)
 set -euo pipefail
@@ -31,7 +31,7 @@ allowed_for() {
         console/*) echo 'console/.*|platform/[a-z0-9_]+\.h' ;;
         arrangement/*) echo "arrangement/.*|console/.*|dialogue/variables\\.h|$console_exports" ;;
         dialogue/*) echo "dialogue/.*|arrangement/.*|console/.*|$console_exports" ;;
-        main.cpp) echo '.*' ;;
+        main.cpp | page_main.cpp) echo '.*' ;;
         *) echo '' ;;
     esac
 }

@@ -25,3 +25,6 @@ BUILD_PACKAGES=(g++ cmake make libncurses-dev)
 TEST_PACKAGES=(libgtest-dev tmux faketime python3 clang-16 libclang-rt-16-dev util-linux man-db groff-base ncurses-base ncurses-term)
 # GNU screen: blanks on a terminal that does not fill erased cells with the background.
 TEST_PACKAGES+=(screen)
+# The WebAssembly build and its tests in node and headless Chromium; npm comes
+# with some builds of node, and is installed only when there is none.
+WEB_PACKAGES=(emscripten nodejs googletest chromium)

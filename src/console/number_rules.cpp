@@ -1,11 +1,11 @@
 #include "console/number_rules.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "console/rounding.h"
 
@@ -189,14 +189,14 @@ std::optional<double> decimalAsReal(const DecimalNumber& number) {
     const long scale = static_cast<long>(number.integerDigits) - static_cast<long>(leadingZeros) + number.exponent;
     if (scale > 400) return std::nullopt;
     if (scale < -400) return 0.0;
-    const std::string canonical = "0." + std::string(significant) + "e" + std::to_string(scale);
-    double value = 0;
-    const auto [end, error] =
-        std::from_chars(canonical.data(), canonical.data() + canonical.size(), value, std::chars_format::scientific);
-    if (error == std::errc::result_out_of_range) {
-        if (scale > 0) return std::nullopt;
-        value = 0;
-    }
+    // Written as whole digits and an exponent, with no decimal point, the
+    // text reads the same under every locale; strtod rounds it correctly (to
+    // nearest, ties to even) in the C libraries the program is built with.
+    const long digitsExponent = scale - static_cast<long>(significant.size());
+    const std::string canonical = std::string(significant) + "e" + std::to_string(digitsExponent);
+    const double value = std::strtod(canonical.c_str(), nullptr);
+    // Too large gives infinity; too small gives 0 or a denormal, which round alike.
+    if (std::isinf(value)) return std::nullopt;
     return number.negative ? -value : value;
 }
 

@@ -1,7 +1,5 @@
 #include "console/random_source.h"
 
-#include <bit>
-
 #include "console/rounding.h"
 #include "console/run_time_error.h"
 
@@ -17,7 +15,9 @@ constexpr float kStateUnit = 1.0f / 16777216.0f;  // 2^-24, exact
 }  // namespace
 
 void RandomSource::reseed(double seed) {
-    const auto bits = std::bit_cast<std::uint64_t>(seed);
+    // The compiler's builtin: not every standard library the program is built
+    // with has std::bit_cast.
+    const auto bits = __builtin_bit_cast(std::uint64_t, seed);
     const auto a = static_cast<std::uint32_t>(bits >> 32) & 0xFFFF;
     const auto b = static_cast<std::uint32_t>(bits >> 48) & 0xFFFF;
     state_ = ((a ^ b) << 8) | (state_ & 0xFF);

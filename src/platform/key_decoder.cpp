@@ -2,9 +2,8 @@
 
 #include <array>
 
-#include "platform/code_page_437.h"
-#include "platform/line_characters.h"
 #include "platform/terminal_answers.h"
+#include "platform/utf8_text.h"
 
 namespace platform {
 
@@ -232,38 +231,19 @@ DecodedKey KeyDecoder::decodePlain(std::string_view bytes, bool moreMayFollow) c
     return decodeUtf8(bytes, moreMayFollow);
 }
 
-// A UTF-8 character: its code page 437 byte, or a key without a use.
+// A UTF-8 character: the byte it stands for, or a key without a use.
 DecodedKey KeyDecoder::decodeUtf8(std::string_view bytes, bool moreMayFollow) const {
-    const std::uint8_t lead = byteAt(bytes, 0);
-    std::size_t length;
-    char32_t character;
-    std::uint8_t lowest = 0x80, highest = 0xBF;  // the second byte's range
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        character = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        character = lead & 0x0F;
-        if (lead == 0xE0) lowest = 0xA0;   // no overlong forms
-        if (lead == 0xED) highest = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        character = lead & 0x07;
-        if (lead == 0xF0) lowest = 0x90;   // no overlong forms
-        if (lead == 0xF4) highest = 0x8F;  // nothing past U+10FFFF
-    } else {
-        return noMatch(1);
+    const Utf8Character c = utf8CharacterAt(bytes, moreMayFollow);
+    switch (c.status) {
+        case Utf8Character::Status::Unfinished:
+            return partial();
+        case Utf8Character::Status::Invalid:
+            return noMatch(c.length);
+        case Utf8Character::Status::Whole:
+            break;
     }
-    for (std::size_t i = 1; i < length; ++i) {
-        if (i == bytes.size()) return moreMayFollow ? partial() : noMatch(i);
-        const std::uint8_t b = byteAt(bytes, i);
-        if (i == 1 ? (b < lowest || b > highest) : (b < 0x80 || b > 0xBF)) return noMatch(i);
-        character = (character << 6) | (b & 0x3F);
-    }
-    // A glyph of a control byte that is a command (the note for 13, Enter) is not typed as that command.
-    const std::optional<std::uint8_t> byte = byteOfGlyph(character);
-    if (byte && isLineCharacter(*byte)) return complete(Key::typed(*byte), length);
-    return complete(kWithoutUse, length);
+    const std::optional<std::uint8_t> byte = typedByteOf(c.character);
+    return complete(byte ? Key::typed(*byte) : kWithoutUse, c.length);
 }
 
 }  // namespace platform

@@ -5,7 +5,6 @@ namespace platform {
 namespace {
 
 constexpr std::string_view kNameIntroducer = "\x1bP>|";
-constexpr std::string_view kStringTerminator = "\x1b\\";
 constexpr std::string_view kAttributesIntroducer = "\x1b[?";
 // Longer than any terminal's name and version; a longer string is no answer.
 constexpr std::size_t kLongestName = 256;

@@ -189,6 +189,26 @@ def check_file_size_limit():
             pane.close()
 
 
+def check_refused_output():
+    """Standard output /dev/full while the keys come from the terminal: the
+    terminal put back first, then the one line on standard error below the
+    program's screen, and status 255."""
+    what = "> /dev/full"
+    line = "quendrilvasteum: cannot write to standard output: No space left on device"
+    with tempfile.TemporaryDirectory() as work:
+        pane = Pane(work)
+        try:
+            pane.run(redirection=">/dev/full")
+            if pane.ended(what):
+                rows = pane.rows()
+                shown = rows.index(line) if line in rows else None
+                check(shown is not None and rows[shown + 1] == "status=255",
+                      what + ": the line, then status 255, shown below the screen: %r" % [r for r in rows if r])
+                pane.check_put_back(what)
+        finally:
+            pane.close()
+
+
 def check_ending_signal(ending):
     """A signal that ends the program at a prompt: the terminal put back, then death by that signal."""
     what = signal.Signals(ending).name
@@ -248,6 +268,7 @@ def main():
     for ending in (signal.SIGHUP, signal.SIGTERM):
         check_log_while_typing(ending)
     check_file_size_limit()
+    check_refused_output()
     for ending in (signal.SIGXCPU, signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM):
         check_ending_signal(ending)
     for redirection in ("", ">log"):

@@ -15,6 +15,9 @@ namespace testing_support {
 inline std::size_t heapInUse() {
 #if defined(__SANITIZE_ADDRESS__)
     return __sanitizer_get_current_allocated_bytes();
+#elif defined(__EMSCRIPTEN__)
+    // The WebAssembly build's allocator has only the older mallinfo.
+    return static_cast<std::size_t>(mallinfo().uordblks);
 #else
     return mallinfo2().uordblks;
 #endif

@@ -3,7 +3,6 @@
 // k / 2^24, so that a test can draw exact values such as 0.25 or 1 - 2^-24.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
 #include "console/random_source.h"
@@ -26,7 +25,7 @@ inline std::uint32_t stateBefore(std::uint32_t k) {
 inline double seedFor(std::uint32_t high16) {
     const std::uint64_t b = 0x3FF0;  // sign and exponent of a number in [1, 2)
     const std::uint64_t a = (high16 ^ b) & 0xFFFF;
-    return std::bit_cast<double>((b << 48) | (a << 32));
+    return __builtin_bit_cast(double, (b << 48) | (a << 32));
 }
 
 // Draws until the low 8 bits fit (they run through all 256 values), then

@@ -53,6 +53,7 @@ struct LinuxPlatform::Devices {
 LinuxPlatform::LinuxPlatform() : devices_(std::make_unique<Devices>()) {
     Devices& p = *devices_;
     startProblem_ = p.session.startProblem();
+    p.streams.setUtf8Text(p.session.profile().utf8);
     // Standard input is a terminal, yet none could be taken as the keyboard:
     // no key could ever be read, so the program does not start.
     if (!startProblem_ && p.streams.consoleIn() && !p.session.active())

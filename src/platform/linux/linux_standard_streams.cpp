@@ -11,6 +11,7 @@
 
 #include "platform/linux/descriptor_writes.h"
 #include "platform/linux/signal_policy.h"
+#include "platform/utf8_text.h"
 
 namespace platform::linux_host {
 
@@ -72,34 +73,55 @@ LinuxStandardStreams::~LinuxStandardStreams() {
 }
 
 std::optional<std::uint8_t> LinuxStandardStreams::readInputByte() {
-    if (inputNext_ == input_.size() && !readMoreInput()) return std::nullopt;
-    return translation_.translate(static_cast<std::uint8_t>(input_[inputNext_++]));
+    for (;;) {
+        if (inputNext_ == input_.size() && !readMoreInput()) return std::nullopt;
+        const std::string_view waiting = std::string_view(input_).substr(inputNext_);
+        const TextByte next =
+            utf8Text_ ? textByteAt(waiting, !inputEnded_) : TextByte{false, static_cast<std::uint8_t>(waiting[0]), 1};
+        // A character cut short by the end of what has come waits for its rest.
+        if (next.unfinished) {
+            readMoreInput();
+            continue;
+        }
+        inputNext_ += next.length;
+        return translation_.translate(next.byte);
+    }
 }
 
-// Reads the next chunk of standard input; false at its end.
+// Reads what comes next of standard input behind the bytes not yet taken;
+// false when nothing more comes.
 bool LinuxStandardStreams::readMoreInput() {
     if (inputEnded_) return false;
     // What the program wrote so far belongs before whatever the input's
     // producer does next (a script answering prompts).
     flushOutput();
     if (beforeWait_) beforeWait_();
-    input_.resize(kInputChunk);
+    input_.erase(0, inputNext_);
+    inputNext_ = 0;
+    const std::size_t kept = input_.size();
+    input_.resize(kept + kInputChunk);
     ssize_t got;
     for (;;) {
-        got = ::read(STDIN_FILENO, input_.data(), input_.size());
+        got = ::read(STDIN_FILENO, input_.data() + kept, kInputChunk);
         if (got >= 0) break;
         if (errno == EINTR) continue;
         // A non-blocking input that has nothing yet is not at its end.
         if (errno != EAGAIN && errno != EWOULDBLOCK) break;
         waitForInput();
     }
-    input_.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    inputNext_ = 0;
+    input_.resize(kept + (got > 0 ? static_cast<std::size_t>(got) : 0));
     if (got <= 0) inputEnded_ = true;
     return got > 0;
 }
 
 void LinuxStandardStreams::writeOutput(std::string_view bytes) {
+    if (!utf8Text_) return appendToPending(bytes);
+    asUtf8_.clear();
+    appendAsUtf8(asUtf8_, bytes);
+    appendToPending(asUtf8_);
+}
+
+void LinuxStandardStreams::appendToPending(std::string_view bytes) {
     while (!bytes.empty() && !pending.failed) {
         std::size_t length = pending.length.load();
         if (length == kOutputBufferSize) {

@@ -38,13 +38,20 @@ public:
     void holdErrorsUntilReleased() { holdErrors_ = true; }
     void releaseErrors();
 
+    // Under a UTF-8 locale, redirected text is UTF-8 both ways: input is read
+    // as the keyboard reads typed characters, and output bytes from 80h are
+    // written as their glyphs. Otherwise bytes pass unchanged.
+    void setUtf8Text(bool utf8) { utf8Text_ = utf8; }
+
     // Called before a read of standard input may wait: the screen is shown first.
     void setBeforeWait(std::function<void()> beforeWait) { beforeWait_ = std::move(beforeWait); }
 
 private:
     bool readMoreInput();
+    void appendToPending(std::string_view bytes);
 
     bool consoleIn_;
+    bool utf8Text_ = false;
     bool consoleOut_;
     std::string input_;
     std::size_t inputNext_ = 0;
@@ -53,6 +60,7 @@ private:
     std::function<void()> beforeWait_;
     bool holdErrors_ = false;
     std::string heldErrors_;
+    std::string asUtf8_;  // output bytes turned into UTF-8 on their way to the buffer
 };
 
 // Writes text to standard output at once (--help, --version). The line to

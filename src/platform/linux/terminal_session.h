@@ -76,7 +76,8 @@ public:
     // The screen size: W x H of the terminal, or 80 x 25 without one.
     int width() const { return screen_.width; }
     int height() const { return screen_.height; }
-    // What the terminal is and can do, found once at start.
+    // What the terminal is and can do, found once at start; its locale's
+    // encoding also without a terminal.
     const TerminalProfile& profile() const { return profile_; }
 
     // The terminal's descriptor (read and write), -1 without a terminal.

@@ -20,22 +20,27 @@ def clean_faketime_leftovers():
             pass
 
 
-def program_environment(drive_c, printer=None):
-    env = {k: v for k, v in os.environ.items() if not k.startswith('QUENDRILVASTEUM_')}
+def program_environment(drive_c, printer=None, locale='C'):
+    """The program's environment. The locale is the test's choice, not the
+    machine's: under the C locale redirected bytes pass unchanged, under a
+    UTF-8 one they are text in UTF-8."""
+    env = {k: v for k, v in os.environ.items() if not k.startswith('QUENDRILVASTEUM_') and not k.startswith('LC_')}
+    env['LANG'] = locale
     env['QUENDRILVASTEUM_DRIVE_C'] = drive_c
     env['QUENDRILVASTEUM_PRINTER'] = printer or os.path.join(drive_c, 'no-printer-dir', 'lpt1')
     env['TZ'] = 'UTC'
     return env
 
 
-def run_program(binary, stdin_bytes, drive_c, clock=None, printer=None, timeout=120, preexec_fn=None):
+def run_program(binary, stdin_bytes, drive_c, clock=None, printer=None, timeout=120, preexec_fn=None,
+                locale='C'):
     """Runs the program with redirected input and output (no terminal)."""
     command = [binary]
     if clock is not None:
         command = ['faketime', '-f', clock] + command
     try:
         return subprocess.run(command, input=stdin_bytes, capture_output=True, timeout=timeout,
-                              env=program_environment(drive_c, printer), start_new_session=True,
+                              env=program_environment(drive_c, printer, locale), start_new_session=True,
                               preexec_fn=preexec_fn)
     finally:
         clean_faketime_leftovers()

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -40,12 +39,15 @@ public:
         calls.push_back("repeat");
         if (choices.empty()) return RepeatChoice::Quit;
         const RepeatChoice choice = choices.front();
-        choices.pop_front();
+        choices.erase(choices.begin());
         return choice;
     }
 
     std::vector<std::string> calls;
-    std::deque<RepeatChoice> choices;
+    // A vector, not a deque: a deque taken from the front allocates a block
+    // now and then in some standard libraries, which the memory test below
+    // would count against the program.
+    std::vector<RepeatChoice> choices;
     std::vector<int> minimumsSeen;
     OutputMethod menuAnswer = OutputMethod::ResultsFile;
     int nextMinimum = 1;
