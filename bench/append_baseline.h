@@ -1,7 +1,7 @@
 // The baseline of the results-file benchmark: appending one line the
-// shortest way with the same system calls per line as the program needs:
-// open, lock, the file's size, a read of its last 128 bytes, a seek to the
-// append point, the write and the close.
+// shortest way with the system calls a line cannot do without: open, lock,
+// the file's size, a read of its last 128 bytes, the write at the append
+// point and the close.
 #pragma once
 
 #include <fcntl.h>
@@ -26,8 +26,7 @@ inline void appendLineDirectly(const std::string& path, std::string_view line) {
     const ssize_t got = ::pread(descriptor, tail, static_cast<std::size_t>(size - start), start);
     const void* mark = got > 0 ? std::memchr(tail, 0x1A, static_cast<std::size_t>(got)) : nullptr;
     const off_t position = mark ? start + (static_cast<const char*>(mark) - tail) : size;
-    ::lseek(descriptor, position, SEEK_SET);
-    if (::write(descriptor, line.data(), line.size()) < 0) std::perror("write");
+    if (::pwrite(descriptor, line.data(), line.size(), position) < 0) std::perror("pwrite");
     ::close(descriptor);
 }
 

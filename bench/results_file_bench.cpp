@@ -1,15 +1,17 @@
 // The results file at its largest, the count 32767 (32,767 lines and the
 // separator, each opened, locked, written and closed on its own), on drive C
 // in a temporary directory, against a plain loop that appends the same lines
-// with the same system calls per line (bench/append_baseline.h). Then the
-// cost of a line on a results file of 1 GB (sparse) against that on an empty
-// one. Prints the best time of each over a few rounds, and the ratios.
+// with the least system calls a line needs (bench/append_baseline.h), the two
+// run in turn. Then the cost of a line on a results file of 1 GB (sparse)
+// against that on an empty one, also in turn. Prints the median time of each
+// over the rounds, and the ratios with their targets.
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,8 +25,8 @@
 
 namespace {
 
-constexpr int kRounds = 5;
-constexpr double kTarget = 1.5;
+constexpr int kRounds = 9;
+constexpr double kTarget = 1.1;
 constexpr double kBigFileTarget = 1.1;
 constexpr off_t kBigFileSize = off_t{1} << 30;
 
@@ -48,17 +50,30 @@ std::vector<std::string> drawnLines(const dialogue::Variables& variables, platfo
     return lines;
 }
 
-template <typename Prepare, typename Run>
-double bestSeconds(Prepare prepare, Run run) {
-    double best = 1e9;
+double secondsOf(const std::function<void()>& prepare, const std::function<void()>& run) {
+    prepare();
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    return elapsed.count();
+}
+
+double median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// The median times of two runs, taken in turn so that a busy moment of the
+// machine falls on both alike.
+std::pair<double, double> inTurn(const std::function<void()>& prepareFirst, const std::function<void()>& first,
+                                 const std::function<void()>& prepareSecond, const std::function<void()>& second) {
+    std::vector<double> firstTimes;
+    std::vector<double> secondTimes;
     for (int round = 0; round < kRounds; ++round) {
-        prepare();
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        best = std::min(best, elapsed.count());
+        firstTimes.push_back(secondsOf(prepareFirst, first));
+        secondTimes.push_back(secondsOf(prepareSecond, second));
     }
-    return best;
+    return {median(firstTimes), median(secondTimes)};
 }
 
 std::string contents(const std::string& path) {
@@ -94,12 +109,11 @@ int main() {
     };
     const auto emptyFile = [&] { std::filesystem::remove(results); };
 
-    const double program = bestSeconds(emptyFile, runProgram);
-    const double baseline = bestSeconds([&] { std::filesystem::remove(baselineFile); },
-                                        [&] {
-                                            for (const std::string& line : lines)
-                                                bench::appendLineDirectly(baselineFile, line);
-                                        });
+    const auto [program, baseline] = inTurn(emptyFile, runProgram, [&] { std::filesystem::remove(baselineFile); },
+                                            [&] {
+                                                for (const std::string& line : lines)
+                                                    bench::appendLineDirectly(baselineFile, line);
+                                            });
     const bool same = contents(results) == contents(baselineFile);
 
     // A results file of 1 GB, sparse: the same run appended at its end.
@@ -107,15 +121,17 @@ int main() {
         if (std::FILE* made = std::fopen(results.c_str(), "wb")) std::fclose(made);
         if (::truncate(results.c_str(), kBigFileSize) != 0) std::perror("truncate");
     };
-    const double onBigFile = bestSeconds(bigFile, runProgram);
+    const auto [onBigFile, onEmptyFile] = inTurn(bigFile, runProgram, emptyFile, runProgram);
+    bigFile();
+    runProgram();
     const bool grew = std::filesystem::file_size(results) > static_cast<std::uintmax_t>(kBigFileSize);
     std::filesystem::remove_all(directory);
 
     const double ratio = program / baseline;
-    const double bigRatio = onBigFile / program;
+    const double bigRatio = onBigFile / onEmptyFile;
     const double perLine = 1e6 / static_cast<double>(lines.size());
-    std::printf("results file: %zu lines, the program %.1f ms (%.2f us a line), the baseline %.1f ms (%.2f us a line)\n",
-                lines.size(), program * 1e3, program * perLine, baseline * 1e3, baseline * perLine);
+    std::printf("results file: %zu lines, medians of %d alternated runs: the program %.1f ms (%.2f us a line), the baseline %.1f ms (%.2f us a line)\n",
+                lines.size(), kRounds, program * 1e3, program * perLine, baseline * 1e3, baseline * perLine);
     std::printf("files match: %s\n", same ? "yes" : "NO");
     std::printf("ratio %.2f (target <= %.2f): %s\n", ratio, kTarget, ratio <= kTarget ? "within" : "OVER");
     std::printf("on a 1 GB file: %.1f ms (%.2f us a line), appended at its end: %s\n", onBigFile * 1e3,

@@ -11,7 +11,7 @@ shift || true
 build=build-fuzz
 CC=clang-16 CXX=clang++-16 cmake -S . -B "$build" -DQUENDRILVASTEUM_FUZZ=ON -DQUENDRILVASTEUM_TESTS=OFF \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" -DQUENDRILVASTEUM_WERROR=OFF >/dev/null
+    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" -DQUENDRILVASTEUM_WERROR=ON >/dev/null
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
     for source in fuzz/*_fuzz.cpp; do targets+=("$(basename "$source" .cpp)"); done

@@ -1,7 +1,9 @@
 // The critical-error handler: what the program makes of a disk or device
 // failure that DOS hands to interrupt 24h. It never lets DOS retry and never
-// returns to the failing call; it raises the run-time error of the first row
-// of its table that matches.
+// returns to the failing call; it raises a run-time error instead. A sharing
+// or lock violation counts first, whatever the driver reports; otherwise the
+// driver's error code decides, and for some codes whether it was the disk or
+// a device.
 #pragma once
 
 #include "console/call_site.h"

@@ -36,6 +36,12 @@ void FileChannelIo::openForAppend(FileChannel& channel, std::string_view path, C
     if (!driveStatus.succeeded()) raiseFor(driveStatus, errors::DeviceUnavailable, where);
 
     auto opened = drive_.open(dosPath, FileAccess::ReadWrite);
+    if (!opened.succeeded()) {
+        // The drive may have answered its test from an earlier open: a drive
+        // that has gone since is found by testing it again.
+        const DosStatus again = drive_.testDrive(drive);
+        if (!again.succeeded()) raiseFor(again, errors::DeviceUnavailable, where);
+    }
     channel.handle = opened.succeeded() ? opened.value : afterFailedOpen(dosPath, opened.status, where);
     channel.open = true;
     channel.fill = 0;

@@ -19,8 +19,9 @@ constexpr long kKeyWaitPauseSteps = 200L * 1000L;
 
 enum class StartUp { Ready, ReturnAtOnce, Failed };
 
-// Checks the DOS version and the memory calls; writes the start-up failure
-// reports.
+// The checks before the screen flow runs: a DOS too old to run on, and the
+// memory calls that must behave. Writes the report of a failed check and sets
+// the exit code it ends with.
 StartUp checkPlatform(platform::Dos& dos, Console& console, int& exitCode) {
     const platform::DosVersion version = dos.version();
     if (version.major < 2) {

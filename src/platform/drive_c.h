@@ -26,7 +26,8 @@ public:
     virtual ~DriveC() = default;
 
     // Function 36h (free disk space) used as the test that a drive exists:
-    // InvalidDrive for a drive that does not.
+    // InvalidDrive for a drive that does not. A drive may answer from a file
+    // it has opened since its last failed open.
     virtual DosStatus testDrive(char driveLetter) = 0;
     // Function 3Dh: opens an existing file. While a file is open for writing
     // no other program may have it open for writing too; the read/write open

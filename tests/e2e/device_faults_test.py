@@ -10,18 +10,16 @@ that hangs up while the program is blocked writing to it."""
 import fcntl
 import os
 import pty
-import shutil
 import stat
 import subprocess
 import sys
-import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), 'lib'))
-
-import device_session as ds  # noqa: E402
-import running  # noqa: E402
-from checks import check, exit_status  # noqa: E402
+import cleanup
+import device_session as ds
+import running
+import screen_texts as texts
+from checks import check, exit_status
 
 binary = os.path.abspath(sys.argv[1])
 
@@ -152,8 +150,7 @@ def file_cases(notice):
         if needs_mount and not MOUNTS:
             print('skipped (no mount namespace for this user):', name)
             continue
-        work = tempfile.mkdtemp()
-        try:
+        with cleanup.temporary_directory() as work:
             drive = os.path.join(work, 'drive_c')
             os.mkdir(drive)
             how = prepare(work, drive)
@@ -163,19 +160,17 @@ def file_cases(notice):
             expect_report(name, done, session, message)
             if check_file:
                 check_file(work, drive, session)
-        finally:
-            shutil.rmtree(work, ignore_errors=True)
 
 
 def no_descriptor_left(notice):
     """No descriptor left: the program's limit is lowered to what it holds once it has started."""
     import resource
-    with tempfile.TemporaryDirectory() as drive:
+    with cleanup.temporary_directory() as drive:
         session = ds.DeviceSession(notice, 'file', 3, PHRASES)
         process = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                    env=running.program_environment(drive), start_new_session=True)
         stdout = b''
-        while not stdout.endswith(b'how few lines are acceptable? '):
+        while not stdout.endswith(texts.MINIMUM_PROMPT.encode()):
             chunk = process.stdout.read1(1 << 16)
             if not chunk:
                 break
@@ -193,7 +188,7 @@ def no_descriptor_left(notice):
 
 def lock_held_elsewhere(notice):
     """A lock still held by another process after 10 seconds is the sharing violation."""
-    with tempfile.TemporaryDirectory() as drive:
+    with cleanup.temporary_directory() as drive:
         path = os.path.join(drive, 'results.txt')
         with open(path, 'wb') as f:
             f.write(KEPT)
@@ -263,11 +258,8 @@ notice = running.makers_notice(binary)
 file_cases(notice)
 no_descriptor_left(notice)
 lock_held_elsewhere(notice)
-work = tempfile.mkdtemp()
-os.chmod(work, 0o755)
-try:
+with cleanup.temporary_directory() as work:
+    os.chmod(work, 0o755)
     printer_cases(notice, work)
-finally:
-    shutil.rmtree(work, ignore_errors=True)
 printer_hangs_up(notice)
 sys.exit(exit_status())

@@ -9,14 +9,13 @@ import re
 import shlex
 import subprocess
 import sys
-import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), 'lib'))
-
-import device_session as ds  # noqa: E402
-import running  # noqa: E402
-from checks import check, exit_status  # noqa: E402
+import cleanup
+import device_session as ds
+import running
+import screen_texts as texts
+from checks import check, exit_status
 
 binary = os.path.abspath(sys.argv[1])
 REPORT_ROW = re.compile(r'(.+) in module KAVUL    at address [0-9A-F]{4}:[0-9A-F]{4}')
@@ -59,7 +58,7 @@ class Terminal:
 
 
 def scenario(name, method, settings, message):
-    with tempfile.TemporaryDirectory() as work:
+    with cleanup.temporary_directory() as work:
         terminal = Terminal(work)
         try:
             assignments = ' '.join('%s=%s' % (k, shlex.quote(v)) for k, v in settings.items())
@@ -70,7 +69,7 @@ def scenario(name, method, settings, message):
             terminal.type('3')
             for k in range(10):
                 terminal.type('phrase %d' % k)
-            terminal.wait(lambda: any('choose output method' in row for row in terminal.rows()), name + ': menu')
+            terminal.wait(lambda: any(texts.MENU_PROMPT.rstrip() in row for row in terminal.rows()), name + ': menu')
             terminal.type(ds.METHOD[method])
             if not terminal.wait(lambda: terminal.rows()[3] == 'Hit any key to return to system', name + ': key wait'):
                 return
@@ -86,7 +85,7 @@ def scenario(name, method, settings, message):
             running.clean_faketime_leftovers()
 
 
-with tempfile.TemporaryDirectory() as place:
+with cleanup.temporary_directory() as place:
     drive = os.path.join(place, 'drive_c')
     os.mkdir(drive)
     os.mkdir(os.path.join(drive, 'results.txt'))

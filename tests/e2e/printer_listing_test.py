@@ -8,13 +8,11 @@ listings in one session on one open printer, no printer opened for a count of
 import os
 import subprocess
 import sys
-import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), 'lib'))
-
-import device_session as ds  # noqa: E402
-import running  # noqa: E402
-from checks import check, exit_status  # noqa: E402
+import cleanup
+import device_session as ds
+import running
+from checks import check, exit_status
 
 binary = os.path.abspath(sys.argv[1])
 
@@ -34,7 +32,7 @@ def session_ok(name, done, out):
 
 
 def into_a_file(notice):
-    with tempfile.TemporaryDirectory() as work:
+    with cleanup.temporary_directory() as work:
         printer = os.path.join(work, 'lpt1')
         session = ds.DeviceSession(notice, 'printer', 4, PHRASES, runs=2)
         out, _, printed = session.expected()
@@ -47,7 +45,7 @@ def into_a_file(notice):
 
 
 def through_a_command(notice):
-    with tempfile.TemporaryDirectory() as work:
+    with cleanup.temporary_directory() as work:
         job = os.path.join(work, 'job')
         session = ds.DeviceSession(notice, 'printer', 2, PHRASES, runs=2)
         out, _, printed = session.expected()
@@ -57,7 +55,7 @@ def through_a_command(notice):
 
 
 def through_a_fifo(notice):
-    with tempfile.TemporaryDirectory() as work:
+    with cleanup.temporary_directory() as work:
         fifo = os.path.join(work, 'fifo')
         os.mkfifo(fifo)
         reader = subprocess.Popen(['cat', fifo], stdout=subprocess.PIPE)
@@ -70,7 +68,7 @@ def through_a_fifo(notice):
 
 
 def count_zero_or_less_opens_nothing(notice):
-    with tempfile.TemporaryDirectory() as work:
+    with cleanup.temporary_directory() as work:
         for minimum in (-10, -32768):
             session = ds.DeviceSession(notice, 'printer', minimum, PHRASES)
             out, _, printed = session.expected()
@@ -82,7 +80,7 @@ def count_zero_or_less_opens_nothing(notice):
 def overflow_prints_nothing(notice):
     if not check(ds.first_run_overflows(32767), 'the frozen clock gives no Overflow for 32767'):
         return
-    with tempfile.TemporaryDirectory() as work:
+    with cleanup.temporary_directory() as work:
         printer = os.path.join(work, 'lpt1')
         session = ds.DeviceSession(notice, 'printer', 32767, PHRASES)
         done = ds.run(binary, session.stdin(), work, printer=printer)

@@ -5,22 +5,21 @@ after such a phrase the divider and the next phrase each start a fresh line.
 The output byte for byte, and every line of the listing either fits in 80
 columns or is one phrase alone."""
 
-import os
 import sys
-import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), 'lib'))
-import arrangement_model as model  # noqa: E402
-from dialogue_model import Session  # noqa: E402
-from redirected_output import RedirectedOutput  # noqa: E402
-from running import run_program, makers_notice  # noqa: E402
+import cleanup
+import arrangement_model as model
+import screen_texts as texts
+from dialogue_model import Session
+from redirected_output import RedirectedOutput
+from running import run_program, makers_notice
 
 CLOCK = '2026-12-23 08:15:42.50'
 SEED = model.clock_seconds(8, 15, 42, 50)
 MINIMUM = 14
 
 PHRASES = ['a' * 79, 'b' * 80, 'c' * 81, 'd' * 160, 'e' * 255, '', 'f', 'g' * 20, 'h' * 77, 'i' * 78]
-MENU_ANSWER = "choose output method: 2\r\n"
+MENU_ANSWER = texts.MENU_PROMPT + "2\r\n"
 
 
 def expected(binary):
@@ -37,7 +36,7 @@ def expected(binary):
 def listing_lines(output):
     """The lines between the menu's answer and the repeat prompt's blank line."""
     start = output.index(MENU_ANSWER.encode()) + len(MENU_ANSWER)
-    end = output.index(b"\r\n\r\ntry again? (y/n) ", start)
+    end = output.index(b"\r\n\r\n" + texts.TRY_AGAIN.encode(), start)
     return output[start:end].split(b"\r\n")
 
 
@@ -45,7 +44,7 @@ def main():
     binary = sys.argv[1]
     answers = [str(MINIMUM)] + PHRASES + ["2", "n"]
     failures = []
-    with tempfile.TemporaryDirectory() as drive_c:
+    with cleanup.temporary_directory() as drive_c:
         result = run_program(binary, ("\n".join(answers) + "\n").encode(), drive_c, CLOCK)
     if result.returncode != 0:
         failures.append(f"exit code {result.returncode}, stderr {result.stderr!r}")

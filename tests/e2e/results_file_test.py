@@ -8,13 +8,11 @@ of the program appending to one file at once without losing a line."""
 import os
 import subprocess
 import sys
-import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), 'lib'))
-
-import device_session as ds  # noqa: E402
-import running  # noqa: E402
-from checks import check, exit_status  # noqa: E402
+import cleanup
+import device_session as ds
+import running
+from checks import check, exit_status
 
 binary = sys.argv[1]
 
@@ -29,7 +27,7 @@ def results(drive):
 
 def whole_sessions(notice):
     """Two runs on a new file, then a third session appending after them."""
-    with tempfile.TemporaryDirectory() as drive:
+    with cleanup.temporary_directory() as drive:
         session = ds.DeviceSession(notice, 'file', 3, PHRASES, runs=2)
         out, file_bytes, _ = session.expected()
         done = ds.run(binary, session.stdin(), drive)
@@ -44,7 +42,7 @@ def whole_sessions(notice):
 
 def end_of_file_mark(notice):
     """A file another program left ending in 1Ah loses that byte to the first new line."""
-    with tempfile.TemporaryDirectory() as drive:
+    with cleanup.temporary_directory() as drive:
         with open(os.path.join(drive, 'RESULTS.TXT'), 'wb') as f:
             f.write(b'from an editor\r\n\x1a')
         session = ds.DeviceSession(notice, 'file', 1, PHRASES)
@@ -58,7 +56,7 @@ def end_of_file_mark(notice):
 
 def separator_alone(notice):
     for minimum in (-20, -32768):
-        with tempfile.TemporaryDirectory() as drive:
+        with cleanup.temporary_directory() as drive:
             session = ds.DeviceSession(notice, 'file', minimum, PHRASES)
             out, _, _ = session.expected()
             done = ds.run(binary, session.stdin(), drive)
@@ -69,7 +67,7 @@ def separator_alone(notice):
 def overflow(notice):
     if not check(ds.first_run_overflows(32767), 'the frozen clock gives no Overflow for 32767; pick another clock'):
         return
-    with tempfile.TemporaryDirectory() as drive:
+    with cleanup.temporary_directory() as drive:
         with open(os.path.join(drive, 'results.txt'), 'wb') as f:
             f.write(b'earlier\r\n')
         session = ds.DeviceSession(notice, 'file', 32767, PHRASES)
@@ -84,7 +82,7 @@ def overflow(notice):
 def eight_copies_at_once(notice):
     """Each copy appends two runs of several hundred lines of its own."""
     copies = 8
-    with tempfile.TemporaryDirectory() as drive:
+    with cleanup.temporary_directory() as drive:
         sessions = [ds.DeviceSession(notice, 'file', 300, ['copy %d phrase %d' % (c, k) for k in range(10)], runs=2)
                     for c in range(copies)]
         env = running.program_environment(drive)

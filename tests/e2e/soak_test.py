@@ -7,16 +7,16 @@ all of them must be the same."""
 import os
 import subprocess
 import sys
-import tempfile
 import threading
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), 'lib'))
-from running import program_environment  # noqa: E402
+import cleanup
+import screen_texts as texts
+from running import program_environment
 
 MENU_PASSES = 10_000
 INTRODUCTION_PASSES = 1_000
 EARLY = 1_000
-PROMPT = b'choose output method: '
+PROMPT = texts.MENU_PROMPT.encode()
 PHRASES = ['one', '', 'three', 'four', '"five, six"', 'seven', '', 'nine', 'ten', 'eleven']
 # Peak memory may differ by a page or two of bookkeeping, never by a growth.
 PEAK_TOLERANCE_KB = 64
@@ -68,7 +68,7 @@ def sample(pid):
 
 def main():
     binary = sys.argv[1]
-    with tempfile.TemporaryDirectory() as drive_c:
+    with cleanup.temporary_directory() as drive_c:
         program = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                    stderr=subprocess.DEVNULL, env=program_environment(drive_c),
                                    start_new_session=True)

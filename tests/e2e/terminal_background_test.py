@@ -19,16 +19,14 @@ the clock frozen so that every run draws the same arrangement. Checked:
 
 import os
 import shlex
-import shutil
 import sys
-import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
-
-from attached_view import seen_screen  # noqa: E402
-from checks import check, exit_status  # noqa: E402
-from running import clean_faketime_leftovers  # noqa: E402
-from tmux_terminal import Terminal, read_file  # noqa: E402
+import cleanup
+import screen_texts as texts
+from attached_view import seen_screen
+from checks import check, exit_status
+from running import clean_faketime_leftovers
+from tmux_terminal import Terminal, read_file
 
 QUESTION = b"\x1b[>q\x1b[c"
 FROZEN_CLOCK = "2026-12-22 13:45:30.25"
@@ -85,7 +83,7 @@ class Run:
     def check_blanks_black(self):
         seen = seen_screen(self.terminal)
         rows = ["".join(c for c, _, _ in row) for row in seen]
-        last = max(n for n, row in enumerate(rows) if row.startswith("try again? (y/n) n"))
+        last = max(n for n, row in enumerate(rows) if row.startswith(texts.TRY_AGAIN + "n"))
         check(last >= 20, self.name + ": the last screen is seen")
         for number in range(last + 1):
             check(len(seen[number]) == 80 and all(bg == "40" for _, _, bg in seen[number]),
@@ -97,36 +95,35 @@ class Run:
 
 def main():
     binary = os.path.abspath(sys.argv[1])
-    workdir = tempfile.mkdtemp(prefix="qv-background-")
-    runs = []
-    try:
-        def run(*args, **kwargs):
-            runs.append(Run(workdir, binary, *args, **kwargs))
-            return runs[-1]
+    with cleanup.temporary_directory(prefix="qv-background-") as workdir:
+        runs = []
+        try:
+            def run(*args, **kwargs):
+                runs.append(Run(workdir, binary, *args, **kwargs))
+                return runs[-1]
 
-        announced = run("xterm-256color").sent()
-        check(not announced.startswith(QUESTION), "xterm-256color: no question, its type announces bce")
-        for term in ("screen", "tmux-256color"):
-            tmux = run(term)
-            sent = tmux.sent()
-            check(sent.startswith(QUESTION), "tmux, TERM=%s: the terminal is asked its name" % term)
-            check(sent[len(QUESTION):] == announced, "tmux, TERM=%s: the bytes of a terminal with bce" % term)
-            tmux.check_blanks_black()
-        unannounced = run("screen", tmux_variable=False).sent()
-        check(not unannounced.startswith(QUESTION), "TERM=screen without $TMUX: no question")
-        check(len(unannounced) > len(announced), "TERM=screen without $TMUX: the blanks are written")
-        screen = run("screen", in_screen=True)
-        check(screen.sent() == QUESTION + unannounced,
-              "GNU screen with $TMUX: asked, and then the bytes of a terminal without bce")
-        screen.check_blanks_black()
-        screen = run("screen", tmux_variable=False, in_screen=True)
-        check(screen.sent() == unannounced, "GNU screen: the bytes of a terminal without bce")
-        screen.check_blanks_black()
-    finally:
-        for r in runs:
-            r.close()
-        clean_faketime_leftovers()
-        shutil.rmtree(workdir, ignore_errors=True)
+            announced = run("xterm-256color").sent()
+            check(not announced.startswith(QUESTION), "xterm-256color: no question, its type announces bce")
+            for term in ("screen", "tmux-256color"):
+                tmux = run(term)
+                sent = tmux.sent()
+                check(sent.startswith(QUESTION), "tmux, TERM=%s: the terminal is asked its name" % term)
+                check(sent[len(QUESTION):] == announced, "tmux, TERM=%s: the bytes of a terminal with bce" % term)
+                tmux.check_blanks_black()
+            unannounced = run("screen", tmux_variable=False).sent()
+            check(not unannounced.startswith(QUESTION), "TERM=screen without $TMUX: no question")
+            check(len(unannounced) > len(announced), "TERM=screen without $TMUX: the blanks are written")
+            screen = run("screen", in_screen=True)
+            check(screen.sent() == QUESTION + unannounced,
+                  "GNU screen with $TMUX: asked, and then the bytes of a terminal without bce")
+            screen.check_blanks_black()
+            screen = run("screen", tmux_variable=False, in_screen=True)
+            check(screen.sent() == unannounced, "GNU screen: the bytes of a terminal without bce")
+            screen.check_blanks_black()
+        finally:
+            for r in runs:
+                r.close()
+            clean_faketime_leftovers()
     return exit_status()
 
 

@@ -18,11 +18,9 @@ import subprocess
 import sys
 import threading
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
-
-import typed_session as ts  # noqa: E402
-from checks import check, exit_status  # noqa: E402
-from running import makers_notice  # noqa: E402
+import typed_session as ts
+from checks import check, exit_status
+from running import makers_notice
 
 TERMINAL_TYPES = ["xterm-256color", "screen", "tmux-256color", "linux"]
 SIZES = [(80, 25), (80, 24), (132, 50), (40, 25)]

@@ -13,17 +13,14 @@ normal end, a run-time error, a stop (SIGTSTP) and a kill (SIGTERM).
 
 import os
 import re
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
-
-from checks import check, exit_status  # noqa: E402
-from attached_view import seen_screen  # noqa: E402
-from tmux_terminal import FOREGROUND_CODE as ANSI_FOREGROUND, Terminal, text_of  # noqa: E402
+import cleanup
+from attached_view import seen_screen
+from checks import check, exit_status
+from tmux_terminal import FOREGROUND_CODE as ANSI_FOREGROUND, Terminal, text_of
 
 GLYPHS = "glyphs:\u263a\u263b\u2665\u2022\u25d9\u266a\u2190\u2302\u2591\u2588\u0398 end"
 COLOURED_WORDS = [("blue", 1), ("red", 4), ("brown", 6), ("yellow", 14), ("grey", 8), ("bright", 15)]
@@ -211,12 +208,9 @@ def main():
     scenarios = [check_normal_end, check_true_colour, check_run_time_error,
                  lambda workdir: check_small_terminals(workdir, binary), check_signals]
     for scenario in scenarios:
-        workdir = tempfile.mkdtemp(prefix="qv-terminal-")
-        try:
+        with cleanup.temporary_directory(prefix="qv-terminal-") as workdir:
             os.symlink(probe, os.path.join(workdir, "probe"))
             scenario(workdir)
-        finally:
-            shutil.rmtree(workdir, ignore_errors=True)
     return exit_status()
 
 

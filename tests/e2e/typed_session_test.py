@@ -20,12 +20,11 @@ import os
 import signal
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
-
-import typed_session as ts  # noqa: E402
-from checks import check, exit_status  # noqa: E402
-from running import makers_notice  # noqa: E402
-from tmux_terminal import Key, read_file, text_of  # noqa: E402
+import screen_texts as texts
+import typed_session as ts
+from checks import check, exit_status
+from running import makers_notice
+from tmux_terminal import Key, read_file, text_of
 
 
 def looks(screen):
@@ -47,48 +46,38 @@ def check_rows(screen, expected, what):
         check(colours_of(cells) <= {code}, "%s: row %d in colour %s (shown %s)" % (what, row, code, colours_of(cells)))
 
 
+def screen_rows(lines, first_row=1, notice=None):
+    """(row, text as the terminal shows it, foreground code) rows of (colour, text) lines from first_row on."""
+    return [(first_row + n, (notice if text is None else text).rstrip(), ts.FOREGROUND_CODE[colour])
+            for n, (colour, text) in enumerate(lines)]
+
+
 def check_introduction(screen, notice):
-    check_rows(screen, [
-        (1, "quendrilvasteum", "97"),
-        (2, "===============", "37"),
-        (3, notice, "90"),
-        (4, "", "90"),
-        (5, "this program will ask you for ten phrases/lines to be randomly arranged.", "31"),
-        (6, "the number of lines in the end result is also randomly generated,", "33"),
-        (7, "though you may specify the minimum number of lines arranged.", "93"),
-        (8, "keep in mind repetition will most likely occur with minimums > ten.", "32"),
-        (9, "after the results are output, you'll be given the opportunity to generate", "36"),
-        (10, "a new set of results using your previously input phrases, or using new ones.", "34"),
-        (11, "", "34"),
-        (12, "how few lines are acceptable?", "35"),
-    ], "introduction")
+    lines = texts.INTRODUCTION + [(texts.MINIMUM_COLOUR, texts.MINIMUM_PROMPT)]
+    check_rows(screen, screen_rows(lines, notice=notice), "introduction")
     check(all(bg == "40" for row in screen for _, _, bg in row), "introduction: every cell on black")
 
 
 def check_refusals(screen):
-    prompt = "how few lines are acceptable? "
+    prompt = texts.MINIMUM_PROMPT
+    redo = texts.REDO_FROM_START
     check_rows(screen, [
-        (12, prompt + "abc", "35"), (13, "", "35"), (14, "Redo from start", "35"),
-        (15, prompt + "40000", "35"), (16, "", "35"), (17, "Overflow", "35"), (18, "Redo from start", "35"),
+        (12, prompt + "abc", "35"), (13, "", "35"), (14, redo, "35"),
+        (15, prompt + "40000", "35"), (16, "", "35"), (17, "Overflow", "35"), (18, redo, "35"),
         (19, prompt.rstrip(), "35"), (20, "", "35"),
     ], "refused minimums")
 
 
 def check_phrase_entry(screen):
-    expected = [(1, "feel free to leave any of these blank", "97"), (2, "=" * 36, "37"), (3, "", "37")]
-    codes = ["90", "37", "97", "37", "90", "37", "97", "37", "90", "37"]
-    for k, (_, phrase) in enumerate(ts.PHRASE_TYPING[:9]):
-        expected.append((4 + k, (ts.PHRASE_PROMPTS[k][1] + phrase).rstrip(), codes[k]))
-    expected.append((13, "10:", "37"))
+    expected = screen_rows(texts.PHRASE_HEADING)
+    answered = [(colour, prompt + phrase)
+                for (colour, prompt), (_, phrase) in zip(texts.PHRASE_PROMPTS, ts.PHRASE_TYPING[:9])]
+    expected += screen_rows(answered + [texts.PHRASE_PROMPTS[9]], first_row=4)
     check_rows(screen, expected, "phrase entry")
 
 
 def check_menu(screen):
-    check_rows(screen, [
-        (1, "output method", "97"), (2, "=============", "97"), (3, "1) screen (with carriage returns)", "37"),
-        (4, "2) screen (with / dividers)", "90"), (5, "3) printer", "37"), (6, "4) file (c:\\results.txt)", "97"),
-        (7, "", "97"), (8, "choose output method:", "90"),
-    ], "menu")
+    check_rows(screen, screen_rows(texts.MENU + [(texts.MENU_COLOUR, texts.MENU_PROMPT)]), "menu")
 
 
 def check_screen_lines(screen, lines, phrases):
@@ -96,7 +85,7 @@ def check_screen_lines(screen, lines, phrases):
     # 14, so 15 lines, the first one white with phrase 9.
     check(len(lines) == 15 and lines[0] == (7, phrases[8]), "one phrase per line: 15 lines, the first white, phrase 9")
     expected = [(n + 1, phrase, ts.FOREGROUND_CODE[colour]) for n, (colour, phrase) in enumerate(lines)]
-    expected += [(len(lines) + 1, "", "97"), (len(lines) + 2, "try again? (y/n)", "90")]
+    expected += [(len(lines) + 1, "", "97"), (len(lines) + 2, texts.TRY_AGAIN.rstrip(), "90")]
     check_rows(screen, expected, "one phrase per line")
     check({c for c, _ in lines} == {7, 15}, "one phrase per line: both whites drawn")
 
@@ -121,7 +110,7 @@ def check_screen_dividers(screen, phrases):
                                                                                      shown, fg)):
                 return
             column += 1
-    check(text_of(screen[row]) == "" and text_of(screen[row + 1]) == "try again? (y/n)",
+    check(text_of(screen[row]) == "" and text_of(screen[row + 1]) == texts.TRY_AGAIN.rstrip(),
           "dividers: the run ends its row, then a blank row and the repeat prompt")
 
 

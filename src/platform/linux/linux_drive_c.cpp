@@ -21,7 +21,9 @@ namespace codes = dos_errors;
 // DOS hands out handles from 5 on; 0 to 4 are its standard devices.
 constexpr FileHandle kFirstHandle = 5;
 constexpr int kLockWaitMilliseconds = 10;
-constexpr int kOpenFlags = O_CLOEXEC | O_NOFOLLOW | O_NOCTTY;
+// Non-blocking, so that no entry of the name (a FIFO, a device) can hold the
+// open; only a regular file is kept open.
+constexpr int kOpenFlags = O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
 constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kNewDirectoryMode = 0700;
 
@@ -108,6 +110,21 @@ int lockWholeFile(int descriptor, int waits) {
     }
 }
 
+// The size of the open file when it is a regular file; nothing for anything
+// else (a FIFO, a socket, a device), which is no file to append to.
+// statx asked for the type and size alone costs no more than a seek to the
+// end, where fstat costs a third of a line more.
+std::optional<std::uint64_t> regularFileSize(int descriptor) {
+    struct statx status {};
+    if (::statx(descriptor, "", AT_EMPTY_PATH, STATX_TYPE | STATX_SIZE, &status) != 0) {
+        struct stat fallback {};
+        if (errno != ENOSYS || ::fstat(descriptor, &fallback) != 0 || !S_ISREG(fallback.st_mode)) return std::nullopt;
+        return static_cast<std::uint64_t>(fallback.st_size);
+    }
+    if (!S_ISREG(status.stx_mode)) return std::nullopt;
+    return static_cast<std::uint64_t>(status.stx_size);
+}
+
 }  // namespace
 
 DriveCDirectory DriveCDirectory::fromEnvironment() {
@@ -139,12 +156,14 @@ LinuxDriveC::LinuxDriveC(DriveCDirectory directory, int lockWaits)
     : directory_(std::move(directory)), lockWaits_(lockWaits) {}
 
 LinuxDriveC::~LinuxDriveC() {
-    for (int descriptor : descriptors_)
-        if (descriptor >= 0) ::close(descriptor);
+    for (const OpenFile& file : files_)
+        if (file.descriptor >= 0) ::close(file.descriptor);
 }
 
 DosStatus LinuxDriveC::testDrive(char driveLetter) {
     if (ascii::lower(driveLetter) != 'c' || directory_.path.empty()) return DosStatus::failed(codes::InvalidDrive);
+    // A file opened in the directory has shown that the drive is there.
+    if (driveProven_) return DosStatus::ok();
     struct stat status {};
     if (::stat(directory_.path.c_str(), &status) == 0)
         return S_ISDIR(status.st_mode) ? DosStatus::ok() : DosStatus::failed(codes::InvalidDrive);
@@ -188,109 +207,147 @@ DosResult<LinuxDriveC::HostPath> LinuxDriveC::hostPath(std::string_view dosPath)
     }
 }
 
-DosResult<FileHandle> LinuxDriveC::adopt(int descriptor) {
-    for (std::size_t slot = 0; slot < descriptors_.size(); ++slot) {
-        if (descriptors_[slot] < 0) {
-            descriptors_[slot] = descriptor;
+DosResult<FileHandle> LinuxDriveC::adopt(OpenFile file) {
+    driveProven_ = true;
+    for (std::size_t slot = 0; slot < files_.size(); ++slot) {
+        if (files_[slot].descriptor < 0) {
+            files_[slot] = file;
             return {DosStatus::ok(), static_cast<FileHandle>(kFirstHandle + slot)};
         }
     }
-    if (descriptors_.size() >= 0xFFFF - kFirstHandle) {
-        ::close(descriptor);
+    if (files_.size() >= 0xFFFF - kFirstHandle) {
+        ::close(file.descriptor);
         return {DosStatus::failed(codes::NoHandleLeft), 0};
     }
-    descriptors_.push_back(descriptor);
-    return {DosStatus::ok(), static_cast<FileHandle>(kFirstHandle + descriptors_.size() - 1)};
+    files_.push_back(file);
+    return {DosStatus::ok(), static_cast<FileHandle>(kFirstHandle + files_.size() - 1)};
 }
 
-int LinuxDriveC::descriptorOf(FileHandle handle) const {
-    if (handle < kFirstHandle || handle - kFirstHandle >= static_cast<int>(descriptors_.size())) return -1;
-    return descriptors_[handle - kFirstHandle];
+LinuxDriveC::OpenFile* LinuxDriveC::fileOf(FileHandle handle) {
+    if (handle < kFirstHandle || handle - kFirstHandle >= static_cast<int>(files_.size())) return nullptr;
+    OpenFile& file = files_[handle - kFirstHandle];
+    return file.descriptor >= 0 ? &file : nullptr;
+}
+
+DosResult<FileHandle> LinuxDriveC::failedOpen(DosStatus status) {
+    // The drive is tested again before it is trusted.
+    driveProven_ = false;
+    return {status, 0};
 }
 
 DosResult<FileHandle> LinuxDriveC::open(std::string_view dosPath, FileAccess access) {
     const auto path = hostPath(dosPath);
-    if (!path.succeeded()) return {path.status, 0};
+    if (!path.succeeded()) return failedOpen(path.status);
     const int flags = kOpenFlags | (access == FileAccess::ReadWrite ? O_RDWR : O_WRONLY);
     int descriptor = openRetrying(path.value.lowerCasePath(), flags);
     if (descriptor < 0 && errno == ENOENT) {
         const auto entry = findEntry(path.value.directory, path.value.dosName);
-        if (!entry.succeeded()) return {entry.status, 0};
+        if (!entry.succeeded()) return failedOpen(entry.status);
         descriptor = openRetrying(path.value.pathOf(entry.value), flags);
     }
-    if (descriptor < 0) return {dosStatusOf(errno), 0};
+    if (descriptor < 0) return failedOpen(dosStatusOf(errno));
 
-    const int lockError = lockWholeFile(descriptor, access == FileAccess::ReadWrite ? lockWaits_ : 0);
+    // Only a regular file waits for a lock held elsewhere.
+    int lockError = lockWholeFile(descriptor, 0);
+    const bool mayWait = access == FileAccess::ReadWrite && lockWaits_ > 0;
+    if ((lockError == EAGAIN || lockError == EACCES) && mayWait && regularFileSize(descriptor))
+        lockError = lockWholeFile(descriptor, lockWaits_);
     if (lockError != 0) {
         ::close(descriptor);
-        if (lockError == EIO) return {dosStatusOf(lockError), 0};
+        if (lockError == EIO) return failedOpen(dosStatusOf(lockError));
         const bool heldElsewhere = lockError == EAGAIN || lockError == EACCES;
-        return {DosStatus::failed(codes::AccessDenied, heldElsewhere ? codes::SharingViolation : codes::LockViolation),
-                0};
+        return failedOpen(
+            DosStatus::failed(codes::AccessDenied, heldElsewhere ? codes::SharingViolation : codes::LockViolation));
     }
-    return adopt(descriptor);
+    // The size under the lock, so that no other copy's line can come between.
+    const std::optional<std::uint64_t> size = regularFileSize(descriptor);
+    if (!size) {
+        ::close(descriptor);
+        return failedOpen(DosStatus::failed(codes::AccessDenied));
+    }
+    return adopt(OpenFile{descriptor, 0, size});
 }
 
 DosResult<FileHandle> LinuxDriveC::create(std::string_view dosPath) {
     const auto path = hostPath(dosPath);
-    if (!path.succeeded()) return {path.status, 0};
+    if (!path.succeeded()) return failedOpen(path.status);
     // An existing entry of the name is used as it is: the file is never
     // emptied, not even when another copy of the program has just made it.
     const auto entry = findEntry(path.value.directory, path.value.dosName);
-    if (!entry.succeeded() && entry.status.error != codes::FileNotFound) return {entry.status, 0};
+    if (!entry.succeeded() && entry.status.error != codes::FileNotFound) return failedOpen(entry.status);
     const std::string hostName = entry.succeeded() ? path.value.pathOf(entry.value) : path.value.lowerCasePath();
     const int descriptor = openRetrying(hostName, kOpenFlags | O_WRONLY | O_CREAT, kNewFileMode);
     if (descriptor < 0) {
         const int error = errno;
         // No room for the new entry.
-        if (noSpace(error)) return {DosStatus::failed(codes::AccessDenied, codes::DirectoryFull), 0};
-        return {dosStatusOf(error), 0};
+        if (noSpace(error)) return failedOpen(DosStatus::failed(codes::AccessDenied, codes::DirectoryFull));
+        return failedOpen(dosStatusOf(error));
     }
-    return adopt(descriptor);
+    if (!regularFileSize(descriptor)) {
+        ::close(descriptor);
+        return failedOpen(DosStatus::failed(codes::AccessDenied));
+    }
+    return adopt(OpenFile{descriptor, 0, std::nullopt});
 }
 
+// The file position is the drive's own: reads and writes go to it directly.
 DosResult<std::uint64_t> LinuxDriveC::seek(FileHandle handle, SeekOrigin origin, std::int64_t offset) {
-    const int descriptor = descriptorOf(handle);
-    if (descriptor < 0) return {DosStatus::failed(codes::InvalidHandle), 0};
-    const int whence = origin == SeekOrigin::Start ? SEEK_SET : origin == SeekOrigin::Current ? SEEK_CUR : SEEK_END;
-    const off_t position = ::lseek(descriptor, static_cast<off_t>(offset), whence);
-    if (position < 0) return {dosStatusOf(errno), 0};
-    return {DosStatus::ok(), static_cast<std::uint64_t>(position)};
+    OpenFile* file = fileOf(handle);
+    if (file == nullptr) return {DosStatus::failed(codes::InvalidHandle), 0};
+    std::int64_t base = 0;
+    if (origin == SeekOrigin::Current) base = static_cast<std::int64_t>(file->position);
+    if (origin == SeekOrigin::End) {
+        if (!file->size) {
+            const off_t end = ::lseek(file->descriptor, 0, SEEK_END);
+            if (end < 0) return {dosStatusOf(errno), 0};
+            file->size = static_cast<std::uint64_t>(end);
+        }
+        base = static_cast<std::int64_t>(*file->size);
+    }
+    if (offset < 0 && -offset > base) return {DosStatus::failed(codes::InvalidFunction), 0};
+    file->position = static_cast<std::uint64_t>(base + offset);
+    return {DosStatus::ok(), file->position};
 }
 
 DosResult<std::size_t> LinuxDriveC::read(FileHandle handle, std::span<char> into) {
-    const int descriptor = descriptorOf(handle);
-    if (descriptor < 0) return {DosStatus::failed(codes::InvalidHandle), 0};
+    OpenFile* file = fileOf(handle);
+    if (file == nullptr) return {DosStatus::failed(codes::InvalidHandle), 0};
     std::size_t count = 0;
     while (count < into.size()) {
-        const ssize_t got = ::read(descriptor, into.data() + count, into.size() - count);
+        const ssize_t got = ::pread(file->descriptor, into.data() + count, into.size() - count,
+                                    static_cast<off_t>(file->position));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return {dosStatusOf(errno), count};
         if (got == 0) break;
         count += static_cast<std::size_t>(got);
+        file->position += static_cast<std::uint64_t>(got);
     }
     return {DosStatus::ok(), count};
 }
 
 DosResult<std::size_t> LinuxDriveC::write(FileHandle handle, std::string_view bytes) {
-    const int descriptor = descriptorOf(handle);
-    if (descriptor < 0) return {DosStatus::failed(codes::InvalidHandle), 0};
+    OpenFile* file = fileOf(handle);
+    if (file == nullptr) return {DosStatus::failed(codes::InvalidHandle), 0};
     std::size_t count = 0;
     while (count < bytes.size()) {
-        const ssize_t written = ::write(descriptor, bytes.data() + count, bytes.size() - count);
+        const ssize_t written = ::pwrite(file->descriptor, bytes.data() + count, bytes.size() - count,
+                                         static_cast<off_t>(file->position));
         if (written < 0 && errno == EINTR) continue;
         // A full disk takes fewer bytes than asked, as DOS's does.
         if ((written < 0 && noSpace(errno)) || written == 0) break;
         if (written < 0) return {dosStatusOf(errno), count};
         count += static_cast<std::size_t>(written);
+        file->position += static_cast<std::uint64_t>(written);
+        if (file->size && file->position > *file->size) file->size = file->position;
     }
     return {DosStatus::ok(), count};
 }
 
 DosStatus LinuxDriveC::close(FileHandle handle) {
-    const int descriptor = descriptorOf(handle);
-    if (descriptor < 0) return DosStatus::failed(codes::InvalidHandle);
-    descriptors_[handle - kFirstHandle] = -1;
+    OpenFile* file = fileOf(handle);
+    if (file == nullptr) return DosStatus::failed(codes::InvalidHandle);
+    const int descriptor = file->descriptor;
+    *file = OpenFile{};
     // Closing releases the lock. The descriptor is gone even when close fails.
     if (::close(descriptor) != 0 && errno != EINTR) return dosStatusOf(errno);
     return DosStatus::ok();

@@ -11,8 +11,15 @@
 // until its close, so copies of the program appending at once never lose or
 // overwrite each other's lines. A lock still held by another process after
 // the read/write open's wait (10 s of counted poll waits, never a clock
-// reading) is the sharing violation. Files are opened close-on-exec and
-// without following a symbolic link in the last component.
+// reading) is the sharing violation. Files are opened close-on-exec, without
+// waiting and without following a symbolic link in the last component, and
+// only a regular file is kept open: a FIFO, a socket or a device of the name
+// is refused at once, as a file that may not be opened.
+//
+// Once a file has been opened in the directory, the drive test answers from
+// that until an open fails; the drive's file position is its own, and reads
+// and writes go straight to it, so a line costs an open, the lock, a stat, a
+// read of the file's tail, the write and the close.
 #pragma once
 
 #include <optional>
@@ -56,13 +63,22 @@ public:
 
 private:
     struct HostPath;
+    // An open file with its DOS file position; its size while the drive
+    // knows it (a file open under its lock, which only this handle writes).
+    struct OpenFile {
+        int descriptor = -1;
+        std::uint64_t position = 0;
+        std::optional<std::uint64_t> size;
+    };
     DosResult<HostPath> hostPath(std::string_view dosPath);
-    DosResult<FileHandle> adopt(int descriptor);
-    int descriptorOf(FileHandle handle) const;
+    DosResult<FileHandle> adopt(OpenFile file);
+    OpenFile* fileOf(FileHandle handle);
+    DosResult<FileHandle> failedOpen(DosStatus status);
 
     DriveCDirectory directory_;
     int lockWaits_;
-    std::vector<int> descriptors_;  // by handle, from the first handle on; -1 when free
+    std::vector<OpenFile> files_;  // by handle, from the first handle on; a descriptor of -1 when free
+    bool driveProven_ = false;     // a file has been opened in the directory since an open last failed
 };
 
 }  // namespace platform::linux_host

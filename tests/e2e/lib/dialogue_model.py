@@ -1,32 +1,11 @@
 """The program's screens as they reach a redirected standard output."""
 
 import arrangement_model as model
+import screen_texts as texts
 
-INTRODUCTION = [
-    "quendrilvasteum",
-    "===============",
-    None,  # the maker's notice, read from the program
-    "",
-    "this program will ask you for ten phrases/lines to be randomly arranged.",
-    "the number of lines in the end result is also randomly generated, ",
-    "though you may specify the minimum number of lines arranged.  ",
-    "keep in mind repetition will most likely occur with minimums > ten.",
-    "after the results are output, you'll be given the opportunity to generate",
-    "a new set of results using your previously input phrases, or using new ones.",
-    "",
-]
-
-MENU = [
-    "output method",
-    "=============",
-    "1) screen (with carriage returns)",
-    "2) screen (with / dividers)",
-    "3) printer",
-    "4) file (c:\\results.txt)",
-    "",
-]
-
-PHRASE_PROMPTS = [" 1: ", " 2: ", " 3: ", " 4: ", " 5: ", " 6: ", " 7: ", " 8: ", " 9: ", "10: "]
+INTRODUCTION = texts.texts(texts.INTRODUCTION)  # None: the maker's notice, read from the program
+MENU = texts.texts(texts.MENU)
+PHRASE_PROMPTS = texts.texts(texts.PHRASE_PROMPTS)
 
 
 class Session:
@@ -45,14 +24,13 @@ class Session:
     def introduction(self, typed, minimum):
         for line in INTRODUCTION:
             self.out.write_line(self.notice if line is None else line)
-        self.out.answer("how few lines are acceptable? ", typed)
+        self.out.answer(texts.MINIMUM_PROMPT, typed)
         self.out.write_line("")
         self.minimum = minimum
 
     def phrase_entry(self, typed_and_taken):
-        self.out.write_line("feel free to leave any of these blank")
-        self.out.write_line("====================================")
-        self.out.write_line("")
+        for line in texts.texts(texts.PHRASE_HEADING):
+            self.out.write_line(line)
         for k, (typed, taken) in enumerate(typed_and_taken):
             self.out.answer(PHRASE_PROMPTS[k], typed)
             self.phrases[k] = taken
@@ -60,7 +38,7 @@ class Session:
     def menu(self, typed):
         for line in MENU:
             self.out.write_line(line)
-        self.out.answer("choose output method: ", typed)
+        self.out.answer(texts.MENU_PROMPT, typed)
 
     def screen_lines(self):
         for _colour, phrase in model.screen_lines(self.random, self.seed, self.minimum, self.phrases):
@@ -76,10 +54,10 @@ class Session:
         for phrase in model.plain_lines(self.random, self.seed, self.minimum, self.phrases):
             self.results += phrase.encode('latin-1') + b'\r\n'
         self.results += b'-' * 51 + b'\r\n'
-        self.out.write_line("results written to file c:\\results.txt")
+        self.out.write_line(texts.RESULTS_WRITTEN)
 
     def repeat(self, first, second=None):
         self.out.write_line("")
-        self.out.answer("try again? (y/n) ", first)
+        self.out.answer(texts.TRY_AGAIN, first)
         if second is not None:
-            self.out.answer("with new variables? (y/n) ", second)
+            self.out.answer(texts.NEW_VARIABLES, second)

@@ -14,6 +14,7 @@ keeps the line's first cell as the editor does.
 import copy
 
 from fit_rule import FitRule
+from screen_texts import REDO_FROM_START
 
 BLANK = " "
 
@@ -113,4 +114,4 @@ class ScreenModel(FitRule):
         self.line_end()
         if message:
             self.write_line(message)
-        self.write_line("Redo from start")
+        self.write_line(REDO_FROM_START)

@@ -3,21 +3,20 @@ running an interactive sh, driven with send-keys and read with capture-pane.
 
 Each Terminal starts a server of its own (a killed server takes a while to
 go), with its socket in the test's temporary directory and no configuration
-file, and kills it at close, or at the test's exit if the test ends first
-(SIGTERM and SIGHUP end the test by way of its exit). The screen is read as cells (character,
+file, and kills it at close, or by way of the clean-up registry when the
+test ends first (see cleanup). The screen is read as cells (character,
 foreground, background) from capture-pane -e, whose colours are the
 terminal's SGR codes; FOREGROUND_CODE maps the program's colour numbers
 onto them.
 """
 
-import atexit
 import os
 import re
 import signal
 import subprocess
-import threading
 import time
 
+import cleanup
 from checks import check
 
 SGR = re.compile(r"\x1b\[([0-9;:]*)m")
@@ -86,39 +85,9 @@ class Key:
         return self.name
 
 
-_open_terminals = set()
-_open_lock = threading.Lock()
-_ending = False  # the test is ending: no terminal may start any more
-
-
-def refuse_new_terminals():
-    """From now on a Terminal that starts ends its thread instead (the test is ending)."""
-    global _ending
-    _ending = True
-
-
-def test_ending():
-    """Whether the test is ending (see refuse_new_terminals)."""
-    return _ending
-
-
-def _close_open_terminals():
-    refuse_new_terminals()
-    with _open_lock:
-        terminals = list(_open_terminals)
-    for terminal in terminals:
-        terminal.close()
-
-
-def _end_test(signal_number, _frame):
-    refuse_new_terminals()
-    raise SystemExit(128 + signal_number)
-
-
-atexit.register(_close_open_terminals)
-if threading.current_thread() is threading.main_thread():
-    for _signal in (signal.SIGTERM, signal.SIGHUP):
-        signal.signal(_signal, _end_test)
+# From then on a Terminal that starts ends its thread instead (the test is ending).
+refuse_new_terminals = cleanup.refuse_new
+test_ending = cleanup.ending
 
 
 class Terminal:
@@ -136,11 +105,9 @@ class Terminal:
         env["LANG"] = "C.UTF-8"
         env.update(environment or {})
         self.env = env
-        with _open_lock:
-            if _ending:
-                raise SystemExit("the test is ending")
-            _open_terminals.add(self)
         self.server = None
+        self._closed = False
+        self._cleanup = cleanup.register(self.close)
         self.tmux("new-session", "-d", "-x", str(columns), "-y", str(rows), "-c", workdir,
                   "env PS1='$ ' LANG=C.UTF-8 COLORTERM= sh -i")
         self.server = int(self.tmux("display-message", "-p", "#{pid}"))
@@ -210,8 +177,10 @@ class Terminal:
         return False
 
     def close(self):
-        with _open_lock:
-            _open_terminals.discard(self)
+        cleanup.unregister(self._cleanup)
+        if self._closed:
+            return
+        self._closed = True
         killed = subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", "kill-server"], env=self.env,
                                 capture_output=True).returncode == 0
         if not killed and self.server is not None:

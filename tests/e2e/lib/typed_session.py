@@ -14,7 +14,6 @@ narrower than the terminal, and, while a line is typed, the cursor shown on
 the cell of the editing position.
 """
 
-import atexit
 import os
 import shlex
 import shutil
@@ -23,43 +22,16 @@ import threading
 import time
 
 import arrangement_model as arrangement
+import cleanup
 from checks import check
 from running import clean_faketime_leftovers
 from screen_model import ScreenModel
-from tmux_terminal import (BLACK_BACKGROUND, FOREGROUND_CODE, Key, Terminal, read_file, refuse_new_terminals,
-                           test_ending, text_of)
+from screen_texts import (BRIGHT_WHITE, GREY, INTRODUCTION, MENU, MENU_PROMPT, MINIMUM_COLOUR,  # noqa: F401
+                          MINIMUM_PROMPT, NEW_VARIABLES, PHRASE_HEADING, PHRASE_PROMPTS, TRY_AGAIN, WHITE)
+from tmux_terminal import BLACK_BACKGROUND, FOREGROUND_CODE, Key, Terminal, read_file, text_of
 
 FROZEN_CLOCK = "2026-12-22 13:45:30.25"
 SEED = float(arrangement.clock_seconds(13, 45, 30, 25))
-
-BRIGHT_WHITE, WHITE, GREY = 15, 7, 8
-
-INTRODUCTION = [
-    (15, "quendrilvasteum"),
-    (7, "==============="),
-    (8, None),  # the maker's notice
-    (8, ""),
-    (4, "this program will ask you for ten phrases/lines to be randomly arranged."),
-    (6, "the number of lines in the end result is also randomly generated, "),
-    (14, "though you may specify the minimum number of lines arranged.  "),
-    (2, "keep in mind repetition will most likely occur with minimums > ten."),
-    (3, "after the results are output, you'll be given the opportunity to generate"),
-    (1, "a new set of results using your previously input phrases, or using new ones."),
-    (1, ""),
-]
-MINIMUM_PROMPT = "how few lines are acceptable? "
-MINIMUM_COLOUR = 5
-
-PHRASE_HEADING = [(15, "feel free to leave any of these blank"), (7, "===================================="), (7, "")]
-PHRASE_PROMPTS = [(8, " 1: "), (7, " 2: "), (15, " 3: "), (7, " 4: "), (8, " 5: "),
-                  (7, " 6: "), (15, " 7: "), (7, " 8: "), (8, " 9: "), (7, "10: ")]
-
-MENU = [(15, "output method"), (15, "============="), (7, "1) screen (with carriage returns)"),
-        (8, "2) screen (with / dividers)"), (7, "3) printer"), (15, "4) file (c:\\results.txt)"), (15, "")]
-MENU_PROMPT = "choose output method: "
-
-TRY_AGAIN = "try again? (y/n) "
-NEW_VARIABLES = "with new variables? (y/n) "
 
 HOME, END, INS, DEL = Key("Home"), Key("End"), Key("IC"), Key("DC")
 LEFT, RIGHT, WORD_LEFT, WORD_RIGHT = Key("Left"), Key("Right"), Key("C-Left"), Key("C-Right")
@@ -112,22 +84,6 @@ def terminal_screen_width(columns):
     return 80 if columns >= 80 else 40
 
 
-_open_sessions = set()
-_open_lock = threading.Lock()
-
-
-def _close_open_sessions():
-    refuse_new_terminals()
-    with _open_lock:
-        sessions = list(_open_sessions)
-    for session in sessions:
-        session.close()
-
-
-# Sessions still open when the test ends (by a signal, say) are closed at its exit.
-atexit.register(_close_open_sessions)
-
-
 class TypedSession:
     """One run of the program in a fresh terminal, in a temporary directory of
     its own, followed by a screen model."""
@@ -136,11 +92,10 @@ class TypedSession:
         self.binary = binary
         self._closing = threading.Lock()
         self._closed = False
-        with _open_lock:
-            if test_ending():
-                raise SystemExit("the test is ending")
-            self.workdir = tempfile.mkdtemp(prefix="qv-session-")
-            _open_sessions.add(self)
+        # A session still open when the test ends (by a signal, say) is closed then.
+        self.workdir = None
+        self._cleanup = cleanup.register(self.close)
+        self.workdir = tempfile.mkdtemp(prefix="qv-session-")
         self.notice = notice
         self.label = label or "%s %dx%d" % (term, columns, rows)
         self.model = ScreenModel(terminal_screen_width(columns), rows)
@@ -188,15 +143,15 @@ class TypedSession:
                 self._closed = True
                 if hasattr(self, "terminal"):  # a session closed while it starts has none yet
                     self.terminal.close()
-                faketime = read_file(self.path("pid"))
-                if faketime.isdigit():
-                    deadline = time.monotonic() + 5
-                    while os.path.exists("/proc/" + faketime) and time.monotonic() < deadline:
-                        time.sleep(0.02)
-                clean_faketime_leftovers()
-                shutil.rmtree(self.workdir, ignore_errors=True)
-        with _open_lock:
-            _open_sessions.discard(self)
+                if self.workdir is not None:
+                    faketime = read_file(self.path("pid"))
+                    if faketime.isdigit():
+                        deadline = time.monotonic() + 5
+                        while os.path.exists("/proc/" + faketime) and time.monotonic() < deadline:
+                            time.sleep(0.02)
+                    clean_faketime_leftovers()
+                    shutil.rmtree(self.workdir, ignore_errors=True)
+        cleanup.unregister(self._cleanup)
 
     # Comparing the terminal with the model.
 

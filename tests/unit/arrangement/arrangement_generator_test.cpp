@@ -1,4 +1,4 @@
-// The arrangement generator: the worked first run, the draws at exact values
+// The arrangement generator: the first run from the start state, the draws at exact values
 // (halves, the ends of the count, the colour and phrase boundaries), the
 // "Overflow" of large minimums, and the spread of many draws.
 #include "arrangement/arrangement_generator.h"
@@ -40,7 +40,7 @@ protected:
     }
 };
 
-TEST_F(ArrangementGeneratorTest, WorkedFirstRunAfterStart) {
+TEST_F(ArrangementGeneratorTest, FirstRunAfterStartAtTheClocksSeed) {
     variables.minimumLines = 4;
     generator.beginRun();
     EXPECT_EQ(random.state(), 0x6FA000u);  // the reseed draws nothing

@@ -10,6 +10,7 @@
 #include "arrangement/results_file.h"
 #include "console/run_time_error.h"
 #include "support/memory_platform.h"
+#include "support/swapped_device.h"
 #include "support/temporary_directory.h"
 #include "platform/linux/linux_drive_c.h"
 
@@ -159,8 +160,7 @@ TEST_F(DeviceOutputsTest, ReadOnlyResultsFileFailsBeforeAnythingIsWritten) {
 TEST_F(DeviceOutputsTest, TwoRunsOnTheLinuxDriveLeaveFiveLines) {
     testing_support::TemporaryDirectory directory;
     platform::linux_host::LinuxDriveC drive{{directory.path().string(), false}};
-    platform::Platform host{machine.display, machine.terminal, machine.keyboard, machine.streams,
-                            machine.clock,   drive,            machine.printer,  machine.dos};
+    platform::Platform host = testing_support::withDevice(machine.platform, drive);
     console::Channels linuxChannels{host};
     std::string expected;
     for (int count : {2, 1}) {

@@ -1,4 +1,4 @@
-// The two screen listings on the in-memory display: the worked first run, the
+// The two screen listings on the in-memory display: the first run after start, the
 // values each draws, the counts that write one line or none, empty and long
 // phrases, scrolling, and the "Overflow" of large minimums on a cleared screen.
 #include "arrangement/screen_listings.h"
@@ -89,7 +89,7 @@ protected:
     }
 };
 
-TEST_F(ScreenListingsTest, WorkedFirstRunWritesFifteenLines) {
+TEST_F(ScreenListingsTest, FirstRunAfterStartWritesFifteenLines) {
     variables.minimumLines = 4;
     const std::vector<DrawnLine> expected = nextLines(15);
     EXPECT_EQ(runCountingDraws(arrangement::runScreenLines), 31);

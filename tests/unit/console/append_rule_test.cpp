@@ -9,6 +9,7 @@
 #include "console/channels.h"
 #include "platform/linux/linux_drive_c.h"
 #include "support/memory_platform.h"
+#include "support/swapped_device.h"
 #include "support/temporary_directory.h"
 
 namespace {
@@ -22,9 +23,8 @@ protected:
     MemoryPlatform machine;
     testing_support::TemporaryDirectory directory;
     platform::linux_host::LinuxDriveC linuxDrive{platform::linux_host::DriveCDirectory{directory.path().string(), false}};
-    platform::Platform host{machine.display, machine.terminal, machine.keyboard, machine.streams, machine.clock,
-                            GetParam() == Drive::Memory ? static_cast<platform::DriveC&>(machine.driveC) : linuxDrive,
-                            machine.printer, machine.dos};
+    platform::Platform host = testing_support::withDevice(
+        machine.platform, GetParam() == Drive::Memory ? static_cast<platform::DriveC&>(machine.driveC) : linuxDrive);
 
     void setFile(const std::optional<std::string>& contents) {
         machine.driveC.files.clear();

@@ -157,7 +157,7 @@ TEST(ConsoleRedirected, PastTheEndOfTheRowEveryTextButAnEmptyOneStartsAFreshLine
     } cases[] = {
         {80, "x", "\r\n"},  // output column 81, as on the screen
         {81, "x", "\r\n"},
-        {81, "", ""},         // an empty text never ends the line
+        {81, "", ""},  // an empty text never ends the line
         {200, " / ", "\r\n"},
         {255, std::string(255, 'y'), "\r\n"},
         {255, "", ""},

@@ -1,4 +1,4 @@
-// The line editor: every key of its table, the 255-character limit, the
+// The line editor: what each key does, the 255-character limit, the
 // collection of waiting characters into one change, where the line and the
 // cursor stand on the screen, the break, and redirected input and output.
 //
@@ -17,6 +17,7 @@
 #include "console/run_time_error.h"
 #include "console/start_program.h"
 #include "support/memory_platform.h"
+#include "support/swapped_device.h"
 
 namespace {
 
@@ -62,8 +63,7 @@ struct Machine {
     explicit Machine(int width = 80, int height = 25)
         : memory(width, height),
           keys(memory),
-          host{memory.display, memory.terminal, keys, memory.streams,
-               memory.clock, memory.driveC, memory.printer, memory.dos} {}
+          host(testing_support::withDevice(memory.platform, keys)) {}
 
     // Builds the console (after any redirection) on a cleared screen.
     console::Console& start() {
@@ -147,7 +147,7 @@ Outcome typeLine(const std::vector<Key>& sequence, bool typedAhead) {
     return outcome;
 }
 
-TEST(LineEditorKeys, EveryKeyOfTheTable) {
+TEST(LineEditorKeys, WhatEachKeyDoesToTheLineTheCursorAndTheMode) {
     const std::string ctrlCharacters = "\x01\x04\x0F\x10\x11\x13\x16\x17\x18\x19\x1A";
     struct {
         int line;

@@ -171,7 +171,7 @@ TEST_F(PrinterChannelTest, MessageOfAFailedPrintGoesToStandardErrorAtTheClose) {
     EXPECT_EQ(machine.streams.output, "");
 }
 
-TEST(CriticalErrorTable, SharingViolationComesFirstUnderDos3) {
+TEST(CriticalErrors, SharingViolationComesFirstUnderDos3) {
     const DosStatus sharing{0, platform::dos_errors::SharingViolation, CriticalError{true, critical::GeneralFailure}};
     EXPECT_EQ(console::criticalErrorNumber(*sharing.critical, sharing, {5, 0}), console::errors::PermissionDenied);
     EXPECT_EQ(console::criticalErrorNumber(*sharing.critical, sharing, {2, 11}), console::errors::DeviceIoError);

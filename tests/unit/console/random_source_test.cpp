@@ -1,5 +1,5 @@
 // The random source, the clock reading and the conversion to a 16-bit integer:
-// the worked reseed and draws, what a reseed keeps, the extreme values, the
+// a reseed from the clock and the draws after it, what a reseed keeps, the extreme values, the
 // clock at the ends of the day, and rounding with its "Overflow".
 #include "console/random_source.h"
 
@@ -18,7 +18,7 @@ using console::RandomSource;
 
 constexpr float kTwoTo24 = 16777216.0f;
 
-TEST(RandomSource, WorkedExampleFromTheStartState) {
+TEST(RandomSource, ReseedFromTheClockAndTheFirstDrawsFromTheStartState) {
     RandomSource random;
     EXPECT_EQ(random.state(), 0x050000u);
     random.reseed(49530.25);

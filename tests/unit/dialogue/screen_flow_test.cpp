@@ -92,7 +92,7 @@ TEST(ScreenFlow, SameVariablesGoesBackToTheMenuAndNewVariablesToTheIntroduction)
     EXPECT_EQ(flow.variables().phrase(10), "set 2");
 }
 
-TEST(ScreenFlow, TheStateTable) {
+TEST(ScreenFlow, EachStateLeadsToItsNextState) {
     struct {
         int line;
         FlowState from;

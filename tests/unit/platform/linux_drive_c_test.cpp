@@ -8,7 +8,10 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,7 +23,9 @@
 
 #include "console/channels.h"
 #include "console/run_time_error.h"
+#include "support/environment_variable.h"
 #include "support/memory_platform.h"
+#include "support/swapped_device.h"
 #include "support/temporary_directory.h"
 
 namespace {
@@ -52,31 +57,10 @@ public:
 
     testing_support::MemoryPlatform machine;
     LinuxDriveC drive;
-    platform::Platform host{machine.display, machine.terminal, machine.keyboard, machine.streams,
-                            machine.clock,   drive,            machine.printer,  machine.dos};
+    platform::Platform host = testing_support::withDevice(machine.platform, drive);
 };
 
-// Sets an environment variable for one test, or unsets it; puts it back after.
-class EnvironmentVariable {
-public:
-    EnvironmentVariable(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value != nullptr)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~EnvironmentVariable() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using testing_support::EnvironmentVariable;
 
 // Runs a check in a child process (for process-wide limits and another
 // user); its result comes back as the exit code.
@@ -168,6 +152,7 @@ TEST(LinuxDriveC, DefaultDirectoryIsMadeWithItsParentsWhenFirstNeeded) {
 }
 
 TEST(LinuxDriveC, EntriesThatAreNoFileToAppendToArePathFileAccessError) {
+    std::vector<int> kept;  // the FIFO's reader and the socket, open until the end
     struct {
         int line;
         std::function<void(const TemporaryDirectory&)> make;
@@ -179,17 +164,45 @@ TEST(LinuxDriveC, EntriesThatAreNoFileToAppendToArePathFileAccessError) {
              writeFile(d.file("elsewhere"), "target");
              std::filesystem::create_symlink(d.file("elsewhere"), d.file("results.txt"));
          }},
+        // Entries that are no file are refused at once, without waiting for a
+        // FIFO's other end: with no reader, and with one.
+        {__LINE__, [](const TemporaryDirectory& d) { ASSERT_EQ(::mkfifo(d.file("results.txt").c_str(), 0666), 0); }},
+        {__LINE__, [&kept](const TemporaryDirectory& d) {
+             ASSERT_EQ(::mkfifo(d.file("results.txt").c_str(), 0666), 0);
+             const int reader = ::open(d.file("results.txt").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+             ASSERT_GE(reader, 0);
+             kept.push_back(reader);
+         }},
+        {__LINE__, [&kept](const TemporaryDirectory& d) {
+             const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             const std::string path = d.file("results.txt");
+             ASSERT_LT(path.size(), sizeof address.sun_path);
+             path.copy(address.sun_path, path.size());
+             ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+             ::listen(listener, 1);
+             kept.push_back(listener);
+         }},
+        // A device (the null device's numbers), where this user may make one.
+        {__LINE__, [](const TemporaryDirectory& d) {
+             ::mknod(d.file("results.txt").c_str(), S_IFCHR | 0666, ::makedev(1, 3));
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         TemporaryDirectory directory;
         c.make(directory);
+        if (!std::filesystem::exists(directory.file("results.txt")) &&
+            !std::filesystem::is_symlink(directory.file("results.txt")))
+            continue;
         LinuxDrive drive({directory.path().string(), false});
         EXPECT_EQ(drive.append("x"), console::errors::PathFileAccessError);
         if (std::filesystem::exists(directory.file("elsewhere"))) {
             EXPECT_EQ(readFile(directory.file("elsewhere")), "target");
         }
     }
+    for (int descriptor : kept) ::close(descriptor);
 }
 
 TEST(LinuxDriveC, ReadOnlyAndWriteOnlyFilesArePathFileAccessErrorForAnOrdinaryUser) {
@@ -341,19 +354,50 @@ TEST(LinuxDriveC, DriveDirectoryGoneAfterTheDriveTestIsPathNotFound) {
               platform::dos_errors::PathNotFound);
 }
 
-TEST(LinuxDriveC, ShortWriteIsDiskFullAndKeepsWhatWasTaken) {
-    // A file size limit makes the disk take the first bytes only.
+TEST(LinuxDriveC, FileSizeLimitIsDiskFullAndKeepsWhatWasTaken) {
+    // A file size limit (EFBIG once it is reached) makes the disk take the
+    // first bytes only, or none when the file is at the limit already.
+    struct {
+        int line;
+        std::string before;
+        std::string after;
+    } cases[] = {
+        {__LINE__, "12345", "12345abcde"},
+        {__LINE__, "0123456789", "0123456789"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TemporaryDirectory directory;
+        writeFile(directory.file("results.txt"), c.before);
+        const int error = inChildProcess([&] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{10, 10};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            LinuxDrive drive({directory.path().string(), false});
+            return drive.append("abcdefgh");
+        });
+        EXPECT_EQ(error, console::errors::DiskFull);
+        EXPECT_EQ(readFile(directory.file("results.txt")), c.after);
+    }
+}
+
+TEST(LinuxDriveC, DriveTestIsAnsweredByAnOpenAndTriedAgainWhenAnOpenFails) {
     TemporaryDirectory directory;
-    writeFile(directory.file("results.txt"), "12345");
-    const int error = inChildProcess([&] {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{10, 10};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        LinuxDrive drive({directory.path().string(), false});
-        return drive.append("abcdefgh");
-    });
-    EXPECT_EQ(error, console::errors::DiskFull);
-    EXPECT_EQ(readFile(directory.file("results.txt")), "12345abcde");
+    const std::string drivePath = directory.file("drive");
+    std::filesystem::create_directory(drivePath);
+    LinuxDrive drive({drivePath, false});
+    ASSERT_EQ(drive.append("one"), 0);
+    ASSERT_EQ(drive.append("two"), 0);
+    EXPECT_EQ(readFile(drivePath + "/results.txt"), "one\r\ntwo\r\n");
+    // The drive goes between two lines: the next line finds it gone, as a
+    // drive test before the open would have.
+    std::filesystem::rename(drivePath, directory.file("moved"));
+    EXPECT_EQ(drive.append("three"), console::errors::DeviceUnavailable);
+    EXPECT_FALSE(std::filesystem::exists(drivePath));
+    // And it is found again once it is back.
+    std::filesystem::rename(directory.file("moved"), drivePath);
+    EXPECT_EQ(drive.append("four"), 0);
+    EXPECT_EQ(readFile(drivePath + "/results.txt"), "one\r\ntwo\r\nfour\r\n");
 }
 
 }  // namespace

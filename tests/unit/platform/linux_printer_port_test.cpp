@@ -9,7 +9,9 @@
 
 #include "console/channels.h"
 #include "console/run_time_error.h"
+#include "support/environment_variable.h"
 #include "support/memory_platform.h"
+#include "support/swapped_device.h"
 #include "support/temporary_directory.h"
 
 namespace {
@@ -43,8 +45,7 @@ public:
 
     testing_support::MemoryPlatform machine;
     LinuxPrinterPort port;
-    platform::Platform host{machine.display, machine.terminal, machine.keyboard, machine.streams,
-                            machine.clock,   machine.driveC,   port,             machine.dos};
+    platform::Platform host = testing_support::withDevice(machine.platform, port);
 };
 
 TEST(LinuxPrinterPort, FileIsCreatedAndAppendedTo) {
@@ -149,16 +150,12 @@ TEST(LinuxPrinterPort, HostErrorsBecomeTheRunTimeErrorsOfThePrinter) {
 }
 
 TEST(LinuxPrinterPort, PrinterDefaultsToTheFirstParallelPort) {
-    const char* old = std::getenv("QUENDRILVASTEUM_PRINTER");
-    const std::string saved = old ? old : "";
-    ::unsetenv("QUENDRILVASTEUM_PRINTER");
-    EXPECT_EQ(LinuxPrinterPort::fromEnvironment(), "/dev/lp0");
-    ::setenv("QUENDRILVASTEUM_PRINTER", "|lp", 1);
+    {
+        const testing_support::EnvironmentVariable unset("QUENDRILVASTEUM_PRINTER", nullptr);
+        EXPECT_EQ(LinuxPrinterPort::fromEnvironment(), "/dev/lp0");
+    }
+    const testing_support::EnvironmentVariable command("QUENDRILVASTEUM_PRINTER", "|lp");
     EXPECT_EQ(LinuxPrinterPort::fromEnvironment(), "|lp");
-    if (old)
-        ::setenv("QUENDRILVASTEUM_PRINTER", saved.c_str(), 1);
-    else
-        ::unsetenv("QUENDRILVASTEUM_PRINTER");
 }
 
 }  // namespace

@@ -22,14 +22,14 @@
 #include "platform/linux/terminal_profile.h"
 #include "platform/linux/terminal_session.h"
 #include "unit/platform/key_printing.h"
-#include "unit/platform/scoped_variable.h"
+#include "support/environment_variable.h"
 
 namespace {
 
 using platform::Key;
 using platform::ScanCode;
 using platform::linux_host::TerminalKeyboard;
-using unit_testing::ScopedVariable;
+using ScopedVariable = testing_support::EnvironmentVariable;
 
 constexpr Key typed(int c) { return Key::typed(static_cast<std::uint8_t>(c)); }
 

@@ -16,12 +16,12 @@
 
 #include "platform/linux/terminal_profile.h"
 #include "platform/terminal_answers.h"
-#include "unit/platform/scoped_variable.h"
+#include "support/environment_variable.h"
 
 namespace {
 
 using platform::linux_host::askTerminalName;
-using unit_testing::ScopedVariable;
+using ScopedVariable = testing_support::EnvironmentVariable;
 
 constexpr int kWait = 100;
 

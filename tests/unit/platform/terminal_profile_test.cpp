@@ -9,14 +9,14 @@
 
 #include "platform/display_memory.h"
 #include "platform/linux/terminal_renderer.h"
-#include "unit/platform/scoped_variable.h"
+#include "support/environment_variable.h"
 
 namespace {
 
 using platform::Key;
 using platform::linux_host::readTerminalProfile;
 using platform::linux_host::TerminalProfile;
-using unit_testing::ScopedVariable;
+using ScopedVariable = testing_support::EnvironmentVariable;
 
 // Whether the keyboard built from the profile takes a typed "é" as its code
 // page 437 byte.
