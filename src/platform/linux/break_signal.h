@@ -30,7 +30,9 @@ private:
     int previousWriteEnd_ = -1;
 };
 
-// What the SIGINT handler does (async-signal-safe).
-void noteBreakFromSignal();
+// What the SIGINT handler does (async-signal-safe): notes the break for the
+// keyboard that lives. False when no keyboard lives to take it (no terminal):
+// then SIGINT ends the program as the other ending signals do.
+bool noteBreakFromSignal();
 
 }  // namespace platform::linux_host

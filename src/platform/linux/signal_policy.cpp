@@ -61,7 +61,10 @@ void onEndingSignal(int signal) {
     ::raise(signal);
 }
 
-void onBreak(int) { noteBreakFromSignal(); }
+// SIGINT: the Ctrl+Break key for the keyboard; without one, an ending.
+void onBreak(int signal) {
+    if (!noteBreakFromSignal()) onEndingSignal(signal);
+}
 
 // SIGTSTP: put the terminal back and stop; raw again once continued.
 void onStop(int signal) {

@@ -3,7 +3,8 @@
 //
 //   SIGPIPE, SIGXFSZ      ignored: a reader that has gone is a failed write
 //                         (EPIPE), a file past the size limit a full disk (EFBIG)
-//   SIGINT                Ctrl+Break (see break_signal.h)
+//   SIGINT                Ctrl+Break (see break_signal.h); with no keyboard
+//                         to take it (no terminal), an ending as below
 //   SIGTERM, SIGHUP, SIGQUIT, SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM
 //                         the program ends: the terminal is put back, what was
 //                         written to a redirected standard output goes out, and

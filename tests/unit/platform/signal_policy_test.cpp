@@ -76,9 +76,9 @@ TEST(SignalPolicy, AnEndingSignalIgnoredAtStartStaysIgnored) {
 
 // In a child whose standard output is a pipe: bytes written but not flushed,
 // then an ending signal. The parent reads them all and sees the child die of
-// that signal.
+// that signal. SIGINT is one too where no keyboard lives to take it as the break.
 TEST(SignalPolicy, AnEndingSignalWritesOutWhatWaitsForStandardOutputAndDiesOfIt) {
-    for (int signal : {SIGTERM, SIGHUP, SIGUSR1, SIGALRM, SIGXCPU}) {
+    for (int signal : {SIGTERM, SIGHUP, SIGUSR1, SIGALRM, SIGXCPU, SIGINT}) {
         SCOPED_TRACE(signal);
         int ends[2];
         ASSERT_EQ(::pipe(ends), 0);
