@@ -27,7 +27,10 @@ namespace {
 
 using platform::Key;
 
-constexpr double kPasteTarget = 1.5;
+constexpr double kPasteTarget = 1.05;
+
+// xterm's: UTF-8, 16 colours, back colour erase, the wrap on the next character.
+constexpr platform::linux_host::TerminalCapabilities kXterm{true, false, true, true};
 
 // Keys in batches, each typed ahead; between batches the screen is presented.
 class BatchKeyboard final : public platform::Keyboard {
@@ -76,8 +79,7 @@ std::string sampleText(std::size_t length) {
 std::vector<std::size_t> presentsOfEditing(const std::vector<std::vector<Key>>& batches) {
     bench::MemoryHost host;
     std::string sent;
-    platform::linux_host::TerminalRenderer renderer(host.display,
-                                                    platform::linux_host::TerminalCapabilities{true, false, true},
+    platform::linux_host::TerminalRenderer renderer(host.display, kXterm,
                                                     [&sent](std::string_view bytes) { sent.append(bytes); });
     host.display.setObserver(&renderer);
     std::vector<std::size_t> presents;
@@ -106,7 +108,7 @@ int main() {
     const std::vector<std::size_t> pasted = presentsOfEditing({typed(paste)});
     const double pasteRatio = static_cast<double>(pasted.at(1)) / static_cast<double>(paste.size());
     std::printf(
-        "paste of 255 characters: %zu bytes to the terminal, the glyphs %zu bytes: ratio %.3f (target <= %.1f): %s\n",
+        "paste of 255 characters: %zu bytes to the terminal, the glyphs %zu bytes: ratio %.3f (target <= %.2f): %s\n",
         pasted.at(1), paste.size(), pasteRatio, kPasteTarget, pasteRatio <= kPasteTarget ? "within" : "OVER");
 
     // A 200-character line, the cursor moved to position 100, then one key.

@@ -11,7 +11,10 @@
 #    counts.
 #  - for comparison, the listing and cat of the same bytes each in a process
 #    of its own, a run a process, without that; the best of each;
-#  - the listing into a byte counter alone (the computing).
+#  - the listing into a byte counter alone (the computing);
+#  - the listing's bytes under the terminal types screen, screen-256color,
+#    tmux-256color and xterm-256color against the least bytes (the text, CR LF
+#    and a 5-byte colour change where the colour changes).
 # Prints the ratios.
 # Usage: bench/screen_lines.sh [build directory, default build]
 # SCREEN_LINES_ROUNDS sets the rounds taken in turn (default 61).
@@ -23,6 +26,7 @@ processes=11
 cmake --build "$build" --target screen_lines_bench >/dev/null
 bench="$build/screen_lines_bench"
 "$bench"
+"$bench" bytes
 
 sent=$(mktemp)
 text=$(mktemp)

@@ -20,6 +20,12 @@
 //   screen_lines_bench emit FILE
 //       the bytes the listing sends the terminal into FILE (what the
 //       baseline writes into the same terminal).
+//   screen_lines_bench bytes
+//       the bytes the listing sends the terminal under the terminal types
+//       screen, screen-256color, tmux-256color and xterm-256color (as their
+//       profiles describe them) against the least bytes that show the lines:
+//       each phrase and CR LF, and a 5-byte colour change where the colour
+//       changes; prints the ratios.
 //   screen_lines_bench text FILE
 //       the text the listing puts on the screen, one phrase and CR LF per
 //       line, into FILE (the same lines without colours or scrolls).
@@ -28,6 +34,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -40,12 +47,20 @@
 #include "drained_terminal.h"
 #include "memory_host.h"
 #include "platform/linux/descriptor_writes.h"
+#include "platform/linux/terminal_profile.h"
 #include "platform/linux/terminal_renderer.h"
 
 namespace {
 
 constexpr int kRounds = 7;
 constexpr double kTarget = 2.0;
+constexpr double kBytesTarget = 1.05;
+
+// xterm's: UTF-8, 16 colours, back colour erase, the wrap on the next character.
+constexpr platform::linux_host::TerminalCapabilities kXterm{true, false, true, true};
+// The terminal types whose bytes are compared with the least: tmux's own
+// (screen, screen-256color, tmux-256color) and xterm's.
+constexpr const char* kTerminalTypes[] = {"screen", "screen-256color", "tmux-256color", "xterm-256color"};
 
 struct DrawnLine {
     console::TextColor color;
@@ -116,10 +131,10 @@ bool sameScrollArea(const platform::DisplayMemory& a, const platform::DisplayMem
 // The listing through a console whose screen the renderer shows, its bytes
 // going to a sink; the screen is presented at the end.
 template <typename Sink>
-void listOnTerminal(const dialogue::Variables& variables, Sink sink) {
+void listOnTerminal(const dialogue::Variables& variables, Sink sink,
+                    platform::linux_host::TerminalCapabilities capabilities = kXterm) {
     bench::MemoryHost host;
-    platform::linux_host::TerminalRenderer renderer(
-        host.display, platform::linux_host::TerminalCapabilities{true, false, true}, sink);
+    platform::linux_host::TerminalRenderer renderer(host.display, capabilities, sink);
     host.display.setObserver(&renderer);
     platform::Platform machine{host.display, renderer,    host.keyboard, host.streams,
                                host.clock,   host.driveC, host.printer,  host.dos};
@@ -154,9 +169,47 @@ int compareInMemory() {
     return 0;
 }
 
+// The least bytes that show the lines: each phrase and CR LF, and a colour
+// change of 5 bytes (CSI, two digits, "m") where the colour changes.
+std::size_t leastBytes(const std::vector<DrawnLine>& lines) {
+    std::size_t bytes = 0;
+    int color = -1;
+    for (const DrawnLine& line : lines) {
+        bytes += line.phrase.size() + 2;
+        if (line.color != color) bytes += 5;
+        color = line.color;
+    }
+    return bytes;
+}
+
+// The listing's bytes under each terminal type, as the terminal's profile
+// (its terminfo entry) describes it, against the least bytes.
+int compareBytes() {
+    const dialogue::Variables variables = benchVariables();
+    bench::StoppedClock clock;
+    const std::size_t least = leastBytes(drawnLines(variables, clock));
+    for (const char* type : kTerminalTypes) {
+        ::setenv("TERM", type, 1);
+        platform::linux_host::TerminalCapabilities capabilities =
+            platform::linux_host::readTerminalProfile(platform::kDefaultEraseByte).capabilities();
+        capabilities.utf8 = true;  // the listing is ASCII: the locale changes nothing but the glyph table
+        capabilities.trueColor = false;
+        std::size_t bytes = 0;
+        listOnTerminal(
+            variables, [&bytes](std::string_view more) { bytes += more.size(); }, capabilities);
+        const double ratio = static_cast<double>(bytes) / static_cast<double>(least);
+        std::printf("bytes under TERM=%s: %zu, the least %zu: ratio %.2f (target <= %.2f in tmux)%s\n", type, bytes,
+                    least, ratio, kBytesTarget,
+                    capabilities.backColorErase ? (ratio <= kBytesTarget ? ": within" : ": OVER")
+                                                : ", without back colour erase in its entry");
+    }
+    return 0;
+}
+
 int usage() {
-    std::cerr << "usage: screen_lines_bench [pty-alternated ROUNDS SENT TEXT | pty-listing | counted ROUNDS | emit FILE |"
-                 " text FILE | pty-command COMMAND [ARGUMENT...]]\n";
+    std::cerr
+        << "usage: screen_lines_bench [pty-alternated ROUNDS SENT TEXT | pty-listing | counted ROUNDS | emit FILE |"
+           " text FILE | bytes | pty-command COMMAND [ARGUMENT...]]\n";
     return 2;
 }
 
@@ -168,7 +221,8 @@ int main(int argc, char** argv) {
     const dialogue::Variables variables = benchVariables();
     auto listingInTerminal = [&variables] {
         return bench::secondsInTerminal([&variables](int slave) {
-            listOnTerminal(variables, [slave](std::string_view bytes) { platform::linux_host::writeAll(slave, bytes); });
+            listOnTerminal(variables,
+                           [slave](std::string_view bytes) { platform::linux_host::writeAll(slave, bytes); });
         });
     };
     auto counted = [&variables] {
@@ -181,10 +235,10 @@ int main(int argc, char** argv) {
         std::string cat = "cat";
         char* sent[] = {cat.data(), argv[3], nullptr};
         char* text[] = {cat.data(), argv[4], nullptr};
-        const std::vector<double> best = bench::bestOfAlternated(
-            std::atoi(argv[2]), [&counted] { counted(); },
-            {listingInTerminal, [&sent] { return bench::secondsOfCommandInTerminal(sent); },
-             [&text] { return bench::secondsOfCommandInTerminal(text); }});
+        const std::vector<double> best =
+            bench::bestOfAlternated(std::atoi(argv[2]), [&counted] { counted(); },
+                                    {listingInTerminal, [&sent] { return bench::secondsOfCommandInTerminal(sent); },
+                                     [&text] { return bench::secondsOfCommandInTerminal(text); }});
         std::cout << best[0] << " " << best[1] << " " << best[2] << "\n";
         return best[1] >= 0 && best[2] >= 0 ? 0 : 1;
     }
@@ -204,6 +258,7 @@ int main(int argc, char** argv) {
         file << bytes;
         return file ? 0 : 1;
     }
+    if (mode == "bytes" && argc == 2) return compareBytes();
     if (mode == "text" && argc == 3) {
         bench::StoppedClock clock;
         std::ofstream file(argv[2], std::ios::binary);

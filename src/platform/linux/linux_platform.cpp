@@ -60,8 +60,12 @@ LinuxPlatform::LinuxPlatform() : devices_(std::make_unique<Devices>()) {
         startProblem_ = "standard input is a terminal that cannot be read as the keyboard";
     if (p.session.active()) {
         TerminalSession& session = p.session;
-        p.renderer.emplace(p.display, session.profile().capabilities(),
-                           [&session](std::string_view bytes) { session.write(bytes); });
+        TerminalCapabilities capabilities = session.profile().capabilities();
+        // The terminal's wrap after its last column leads to the screen's next
+        // row only where the terminal is as wide as the screen.
+        capabilities.wrapsAfterLastColumn =
+            capabilities.wrapsAfterLastColumn && session.terminalColumns() == session.width();
+        p.renderer.emplace(p.display, capabilities, [&session](std::string_view bytes) { session.write(bytes); });
         p.renderer->setRedrawCheck([&session] { return session.takeRedrawRequest(); });
         p.display.setObserver(&*p.renderer);
         p.view.emplace(*p.renderer, p.streams);

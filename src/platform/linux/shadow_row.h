@@ -24,6 +24,11 @@ struct ShadowRow {
 
     // Every cell a blank, as the terminal left the row.
     bool blank() const { return blankPending && storedFrom > storedTo; }
+    // What the terminal shows in a column (1 to the width).
+    Cell cellAt(int column) const {
+        if (blankPending && (column < storedFrom || column > storedTo)) return pendingBlank;
+        return cells[static_cast<std::size_t>(column - 1)];
+    }
     void leaveBlank(Cell cell) {
         blankPending = true;
         pendingBlank = cell;

@@ -78,6 +78,7 @@ TerminalProfile readTerminalProfile(std::uint8_t eraseByte) {
     TerminfoEntry entry = readTerminfoEntry(type.value_or(""));
     // Without an entry nothing is known: blanks are drawn as if erasing were not black.
     profile.backColorErase = entry.backColorErase;
+    profile.wrapsAfterLastColumn = entry.autoRightMargin && entry.eatNewlineGlitch;
     profile.keySequences = std::move(entry.keySequences);
     return profile;
 }
@@ -96,6 +97,7 @@ TerminalCapabilities TerminalProfile::capabilities() const {
     capabilities.utf8 = utf8;
     capabilities.trueColor = directColor;
     capabilities.backColorErase = backColorErase;
+    capabilities.wrapsAfterLastColumn = wrapsAfterLastColumn;
     return capabilities;
 }
 

@@ -19,6 +19,7 @@ struct TerminalProfile {
     bool utf8 = false;                           // characters go both ways in UTF-8
     bool directColor = false;                    // the terminal announces 24-bit colour (COLORTERM)
     bool backColorErase = false;                 // erasing fills with the current background colour
+    bool wrapsAfterLastColumn = false;           // the terminal wraps on the next character (am and xenl)
     std::uint8_t eraseByte = kDefaultEraseByte;  // what the terminal's erase key sends
     std::vector<KeySequence> keySequences;       // the terminal's own key sequences
 

@@ -36,7 +36,12 @@ TerminalRenderer::TerminalRenderer(DisplayMemory& memory, TerminalCapabilities c
 }
 
 void TerminalRenderer::present() {
-    if (redrawCheck_ && redrawCheck_()) redrawAll();
+    if (redrawCheck_ && redrawCheck_()) {
+        redrawAll();
+        // The terminal may have another width now, with its last column
+        // elsewhere than the screen's: its wrap is not relied on any more.
+        capabilities_.wrapsAfterLastColumn = false;
+    }
     if (wholeScreenWanted_) drawWholeScreen();
     syncRows(1, height());
     memory_.clearChanged();
@@ -202,10 +207,47 @@ void TerminalRenderer::storePendingBlank(ShadowRow& row) {
     row.blankPending = false;
 }
 
-// Takes the cursor to a column of a row: by sending again the few cells of
-// the row between the cursor and the column where that is cheap, else by a
-// cursor motion.
+// Takes the cursor to a column of a row, for the cell there to be sent next:
+// by letting the terminal wrap onto the row where it can, else as moveOver does.
 void TerminalRenderer::reachColumn(int row, const Cell* cells, int column) {
+    // The cell goes out next, in the colours in force, with nothing sent
+    // before it that could end the terminal's wait for the wrap.
+    if (column == 1 && wrapMovesDownTo(row) && inColoursInForce(cells[0]) &&
+        (cursorColumn_ == width() + 1 || sendRestOfRow())) {
+        cursorRow_ = row;
+        cursorColumn_ = 1;
+        return;
+    }
+    moveOver(row, cells, column);
+}
+
+// Whether the terminal's wrap after the last column of the cursor's row takes
+// the next character to a row: the one below, where wrapping only moves down
+// (never scrolls).
+bool TerminalRenderer::wrapMovesDownTo(int row) const {
+    return capabilities_.wrapsAfterLastColumn && cursorRow_ != 0 && row == cursorRow_ + 1 && lineFeedMoves(cursorRow_);
+}
+
+// Sends again the cells from the cursor to the end of its row, as the
+// terminal shows them, when that is shorter than CR LF; the cursor then waits
+// for the wrap. False, with nothing sent, when it is not.
+bool TerminalRenderer::sendRestOfRow() {
+    const int rest = width() + 1 - cursorColumn_;
+    if (rest >= static_cast<int>(escape::kNewLine.size()) || attribute_ < 0) return false;
+    const ShadowRow& shown = shadowRow(cursorRow_);
+    if (!shown.known) return false;
+    for (int column = cursorColumn_; column <= width(); ++column) {
+        const Cell cell = shown.cellAt(column);
+        if (glyphs_.size(cell.character) != 1 || !inColoursInForce(cell)) return false;
+    }
+    while (cursorColumn_ <= width()) putCell(shown.cellAt(cursorColumn_));
+    return true;
+}
+
+// Takes the cursor to a column of a row whose cells the terminal shows: by
+// sending again the few cells between the cursor and the column where that
+// is cheap, else by a cursor motion.
+void TerminalRenderer::moveOver(int row, const Cell* cells, int column) {
     if (cursorRow_ == row && cursorColumn_ == column) return;
     if (cursorRow_ == row && cursorColumn_ < column && gapRewritable(cells, column)) {
         while (cursorColumn_ < column) putCell(cells[cursorColumn_ - 1]);
@@ -254,7 +296,10 @@ void TerminalRenderer::placeCursor() {
         }
         return;
     }
-    moveTo(memory_.cursorRow(), std::min(memory_.cursorColumn(), width()));
+    // The cells on the way are shown already: a few of them sent again are
+    // often shorter than a motion over them.
+    const int row = memory_.cursorRow();
+    moveOver(row, memory_.rowCells(row), std::min(memory_.cursorColumn(), width()));
     if (cursorShape_ != shape) {
         out_ += shape == CursorShape::Underline ? escape::kUnderlineCursor : escape::kBlockCursor;
         cursorShape_ = shape;

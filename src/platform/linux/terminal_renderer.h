@@ -54,7 +54,8 @@ public:
     // Forgets everything about the terminal: the next present draws the whole
     // screen again (after a resize or when the program is continued).
     void redrawAll();
-    // A check asked at every present whether the whole screen is wanted again.
+    // A check asked at every present whether the whole screen is wanted again
+    // (the terminal resized or continued, perhaps with another width).
     void setRedrawCheck(std::function<bool()> check) { redrawCheck_ = std::move(check); }
     // The ending: the full scroll region, the terminal's own colours and cursor
     // shape, the cursor shown where the program's output left it.
@@ -77,6 +78,9 @@ private:
     void syncRow(int row);
     void storePendingBlank(ShadowRow& row);
     void reachColumn(int row, const Cell* cells, int column);
+    void moveOver(int row, const Cell* cells, int column);
+    bool wrapMovesDownTo(int row) const;
+    bool sendRestOfRow();
     bool gapRewritable(const Cell* cells, int toColumn) const;
     bool inColoursInForce(Cell cell) const;
     int eraseColumn(const Cell* cells, int first, int last) const;

@@ -111,6 +111,7 @@ TerminalSession::TerminalSession() {
     winsize size{};
     if (::ioctl(fd_, TIOCGWINSZ, &size) != 0) size = winsize{};
     screen_ = chooseScreen(size.ws_col, size.ws_row);
+    terminalColumns_ = size.ws_col;
     termios found{};
     const int flags = ::fcntl(fd_, F_GETFL);
     if (screen_.problem || ::tcgetattr(fd_, &found) != 0 || flags < 0 || wake_.emplace().readEnd() < 0) {

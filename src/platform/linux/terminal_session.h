@@ -76,6 +76,8 @@ public:
     // The screen size: W x H of the terminal, or 80 x 25 without one.
     int width() const { return screen_.width; }
     int height() const { return screen_.height; }
+    // The terminal's own column count at start (0 when it did not say).
+    int terminalColumns() const { return terminalColumns_; }
     // What the terminal is and can do, found once at start; its locale's
     // encoding also without a terminal.
     const TerminalProfile& profile() const { return profile_; }
@@ -107,6 +109,7 @@ private:
     std::optional<WakePipe> wake_;  // made when there is a terminal
     bool active_ = false;
     ScreenChoice screen_;
+    int terminalColumns_ = 0;
     TerminalProfile profile_;
     std::size_t typedAheadWithEnterAsLineFeed_ = 0;
     std::string bytesReadAhead_;

@@ -63,6 +63,8 @@ bool flagCapability(const char* name) { return tigetflag(name) > 0; }
 
 void readCurrentEntry(TerminfoEntry& entry) {
     entry.backColorErase = flagCapability("bce");
+    entry.autoRightMargin = flagCapability("am");
+    entry.eatNewlineGlitch = flagCapability("xenl");
     for (const KeyCapability& capability : kKeyCapabilities) {
         std::string bytes = stringCapability(capability.name);
         if (!bytes.empty()) entry.keySequences.push_back({std::move(bytes), capability.key});

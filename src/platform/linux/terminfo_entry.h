@@ -11,7 +11,9 @@
 namespace platform::linux_host {
 
 struct TerminfoEntry {
-    bool backColorErase = false;  // "bce": erased and scrolled-in cells take the current background
+    bool backColorErase = false;    // "bce": erased and scrolled-in cells take the current background
+    bool autoRightMargin = false;   // "am": a character after the last column goes on at the next row
+    bool eatNewlineGlitch = false;  // "xenl": that wrap waits for the next character (a newline then is not doubled)
     std::vector<KeySequence> keySequences;
 };
 

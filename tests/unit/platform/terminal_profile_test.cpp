@@ -114,6 +114,32 @@ TEST(TerminalProfile, ReadsBackColourEraseAndKeysFromTheEntry) {
     }
 }
 
+TEST(TerminalProfile, RelyOnTheWrapOnlyWhereTheEntryWrapsOnTheNextCharacter) {
+    struct {
+        int line;
+        const char* term;
+        bool wraps;
+    } cases[] = {
+        {__LINE__, "xterm-256color", true},  // am and xenl
+        {__LINE__, "linux", true},
+        {__LINE__, "screen", true},
+        {__LINE__, "tmux-256color", true},
+        {__LINE__, "vt100", true},
+        {__LINE__, "ansi", false},  // am alone: the cursor has moved on before the next character
+        {__LINE__, "dumb", false},
+        {__LINE__, "vt52", false},  // no wrap at all
+        {__LINE__, "no-such-terminal", false},
+        {__LINE__, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ScopedVariable term("TERM", c.term);
+        const TerminalProfile profile = readTerminalProfile(platform::kDefaultEraseByte);
+        EXPECT_EQ(profile.wrapsAfterLastColumn, c.wraps);
+        EXPECT_EQ(profile.capabilities().wrapsAfterLastColumn, c.wraps);
+    }
+}
+
 TEST(TerminalProfile, DirectColourWhenTheTerminalAnnouncesIt) {
     struct {
         int line;

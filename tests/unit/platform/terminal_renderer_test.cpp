@@ -1,25 +1,35 @@
-// The terminal renderer: the exact bytes it sends for scrolls, changes,
-// glyphs, colours, blanks and the cursor, written by the console into the
-// display memory as the program does.
+// The terminal renderer, written to by the console as the program does.
+// After every present a model of the terminal, fed the renderer's bytes, must
+// show the display memory; on top of that the tests check the bytes: exactly
+// where the bytes are what is asked for (a scroll as a line feed in the
+// scroll region, the colours, the glyphs, the cursor's look, what is put back
+// at the end), and within a bound where only their number matters (how the
+// cursor gets to a changed cell).
 #include "platform/linux/terminal_renderer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "console/console.h"
 #include "support/memory_platform.h"
+#include "unit/platform/terminal_model.h"
 
 namespace {
 
 using platform::CursorShape;
 using platform::linux_host::TerminalCapabilities;
 using platform::linux_host::TerminalRenderer;
+using renderer_testing::TerminalModel;
 using testing_support::MemoryPlatform;
 
 constexpr TerminalCapabilities kBce{true, false, true};
 constexpr TerminalCapabilities kNoBce{true, false, false};
+// xterm's: back colour erase and the wrap on the next character after the last column.
+constexpr TerminalCapabilities kWrapping{true, false, true, true};
 
 // What every first frame begins with: the cursor hidden, white on black, the
 // whole screen as scroll region, the display erased.
@@ -30,24 +40,36 @@ protected:
     MemoryPlatform machine;
     console::Console console{machine.platform};
     std::string sent;
+    std::unique_ptr<TerminalModel> model;
     std::unique_ptr<TerminalRenderer> renderer;
 
     void SetUp() override { start(kBce); }
 
-    // A renderer on the display memory, whose bytes land in `sent`.
+    // A renderer on the display memory, whose bytes land in `sent` and in a
+    // model of a terminal with the same capabilities.
     void start(TerminalCapabilities capabilities) {
-        renderer = std::make_unique<TerminalRenderer>(machine.display, capabilities,
-                                                      [this](std::string_view bytes) { sent.append(bytes); });
+        model = std::make_unique<TerminalModel>(machine.display.width(), machine.display.height(), capabilities);
+        renderer = std::make_unique<TerminalRenderer>(machine.display, capabilities, [this](std::string_view bytes) {
+            sent.append(bytes);
+            model->take(bytes);
+        });
         machine.display.setObserver(renderer.get());
+        utf8 = capabilities.utf8;
     }
 
-    // The bytes of one present (and of whatever the console did before it).
+    // The bytes of one present (and of whatever the console did before it),
+    // after which the terminal must show the display memory.
     std::string presented() {
         renderer->present();
+        EXPECT_FALSE(model->fault()) << *model->fault();
+        const std::optional<std::string> difference = renderer_testing::differenceOf(*model, machine.display, utf8);
+        EXPECT_FALSE(difference) << *difference;
         std::string bytes = std::move(sent);
         sent.clear();
         return bytes;
     }
+
+    bool utf8 = true;
 
     // A cleared screen, presented, so that what follows is a change.
     void presentClearedScreen() {
@@ -64,6 +86,17 @@ protected:
         return presented();
     }
 };
+
+// The bytes after the control sequences that begin them (the cursor's move).
+std::string afterCursorMotion(const std::string& bytes) {
+    std::size_t at = 0;
+    while (at + 1 < bytes.size() && bytes[at] == '\x1b' && bytes[at + 1] == '[') {
+        at += 2;
+        while (at < bytes.size() && !(bytes[at] >= 0x40 && bytes[at] <= 0x7E)) ++at;
+        ++at;
+    }
+    return bytes.substr(std::min(at, bytes.size()));
+}
 
 TEST_F(TerminalRendererTest, AScrollIsOneLineFeedAndTheNewRowOnly) {
     struct {
@@ -116,22 +149,26 @@ TEST_F(TerminalRendererTest, OnlyChangesAreSent) {
 
     console.moveCursor(1, 5);
     console.writeText("O");
-    EXPECT_EQ(presented(), "\x1b[7DO");  // back from column 12 to 5
+    // The cell and the shortest move back from column 12 to 5 (CUB 7).
+    EXPECT_LE(presented().size(), 1u + 4u);
 
     console.moveCursor(1, 1);
     console.setForeground(12);
     console.writeText("h");
-    EXPECT_EQ(presented(), "\r\x1b[91mh");  // the same character in another colour
+    // The same character in another colour: the colour, the cell and a carriage return.
+    const std::string bytes = presented();
+    EXPECT_TRUE(bytes.ends_with("\x1b[91mh")) << bytes;
+    EXPECT_LE(bytes.size(), 1u + 6u);
 }
 
 TEST_F(TerminalRendererTest, ShortGapsAreRewrittenAndBlankTailsErased) {
     struct {
         int line;
         TerminalCapabilities capabilities;
-        std::string expected;
+        std::string expectedEnd;  // the text, then its blank tail erased or written
     } cases[] = {
-        {__LINE__, kBce, "\rshort\x1b[K"},
-        {__LINE__, kNoBce, "\rshort" + std::string(55, ' ')},
+        {__LINE__, kBce, "short\x1b[K"},
+        {__LINE__, kNoBce, "short" + std::string(55, ' ')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -141,28 +178,31 @@ TEST_F(TerminalRendererTest, ShortGapsAreRewrittenAndBlankTailsErased) {
         presented();
         console.clearScreen();
         console.writeText("short");
-        EXPECT_EQ(presented(), c.expected);
+        const std::string bytes = presented();
+        EXPECT_TRUE(bytes.ends_with(c.expectedEnd)) << bytes;
+        EXPECT_LE(bytes.size(), 1 + c.expectedEnd.size());  // a carriage return before it
 
         console.moveCursor(1, 1);
         console.writeText("S");
         console.moveCursor(1, 4);
         console.writeText("R");
-        EXPECT_EQ(presented(), "\rShoR");  // "ho" between the two changes goes out again
+        // "ho" between the two changes goes out again: as short as any move over it.
+        EXPECT_LE(presented().size(), std::string("\rShoR").size());
     }
 }
 
 TEST_F(TerminalRendererTest, AGapIsRewrittenOnlyWhenEachOfItsCellsTakesOneByte) {
     struct {
         int line;
-        std::string row;       // the row as presented first
-        std::string expected;  // after its first and last characters changed
+        std::string row;     // the row as presented first
+        std::size_t atMost;  // the bytes after its first and last characters changed
     } cases[] = {
-        {__LINE__, "a-b", "\rA-B"},
-        {__LINE__, "a--b", "\rA--B"},
-        {__LINE__, "a---b", "\rA---B"},
-        {__LINE__, "a----b", "\rA\x1b[4CB"},  // too long: stepped over
-        {__LINE__, "a\xb0z", "\rA\x1b[CZ"},   // a glyph of three bytes: stepped over
-        {__LINE__, "a-\xb0-b", "\rA\x1b[3CB"},
+        {__LINE__, "a-b", std::string("\rA-B").size()},
+        {__LINE__, "a--b", std::string("\rA--B").size()},
+        {__LINE__, "a---b", std::string("\rA---B").size()},
+        {__LINE__, "a----b", std::string("\rA\x1b[4CB").size()},  // too long: stepped over
+        {__LINE__, "a\xb0z", std::string("\rA\x1b[CZ").size()},   // a glyph of three bytes: stepped over
+        {__LINE__, "a-\xb0-b", std::string("\rA\x1b[3CB").size()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -173,7 +213,7 @@ TEST_F(TerminalRendererTest, AGapIsRewrittenOnlyWhenEachOfItsCellsTakesOneByte) 
         console.writeText("A");
         console.moveCursor(1, static_cast<int>(c.row.size()));
         console.writeText(std::string(1, static_cast<char>(c.row.back() - 'a' + 'A')));
-        EXPECT_EQ(presented(), c.expected);
+        EXPECT_LE(presented().size(), c.atMost);
     }
 }
 
@@ -190,7 +230,9 @@ TEST_F(TerminalRendererTest, GlyphsOfCodePage437InUtf8) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        EXPECT_EQ(sentForByte(kBce, c.byte), "\x1b[3;10H" + c.glyph);
+        const std::string bytes = sentForByte(kBce, c.byte);
+        EXPECT_TRUE(bytes.ends_with(c.glyph)) << bytes;
+        EXPECT_LE(bytes.size(), std::string("\x1b[3;10H").size() + c.glyph.size());
     }
 }
 
@@ -201,8 +243,7 @@ TEST_F(TerminalRendererTest, NoCellByteReachesTheTerminalAsAControlCode) {
             if (b == ' ') continue;  // a blank on a blank screen sends nothing
             SCOPED_TRACE(b);
             const std::string bytes = sentForByte(capabilities, static_cast<std::uint8_t>(b));
-            ASSERT_EQ(bytes.rfind("\x1b[3;10H", 0), 0u) << bytes;
-            const std::string glyph = bytes.substr(7);
+            const std::string glyph = afterCursorMotion(bytes);
             ASSERT_FALSE(glyph.empty());
             for (char c : glyph) {
                 const auto u = static_cast<unsigned char>(c);
@@ -248,7 +289,10 @@ TEST_F(TerminalRendererTest, DosColoursMapOntoTheTerminalsSixteen) {
             console.moveCursor(1, 1);
             console.setForeground(c.color);
             console.writeText("x");
-            EXPECT_EQ(presented(), "\r\x1b[" + (trueColor ? c.trueColor : c.ansi) + "mx");
+            const std::string change = "\x1b[" + (trueColor ? c.trueColor : c.ansi) + "mx";
+            const std::string bytes = presented();
+            EXPECT_TRUE(bytes.ends_with(change)) << bytes;
+            EXPECT_LE(bytes.size(), 1 + change.size());  // a carriage return before it
             // Back to white, so that the next case changes from a known colour.
             console.setForeground(7);
             console.moveCursor(1, 1);
@@ -265,16 +309,20 @@ TEST_F(TerminalRendererTest, TheBlackBackgroundIsSetExplicitly) {
 
 TEST_F(TerminalRendererTest, WithoutBackColourEraseEveryBlankIsSentBlack) {
     start(kNoBce);
-    std::string expected = kFirstFrame + std::string(80, ' ');
-    for (int row = 2; row <= 25; ++row) expected += "\r\n" + std::string(80, ' ');
-    EXPECT_EQ(presented(), expected);
+    const std::string bytes = presented();
+    ASSERT_TRUE(bytes.starts_with(kFirstFrame)) << bytes;
+    // Every cell a blank, black (as the model checks), with at most a CR LF between rows.
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), ' '), 80 * 25);
+    EXPECT_LE(bytes.size(), kFirstFrame.size() + 80 * 25 + 24 * 2);
 }
 
 TEST_F(TerminalRendererTest, CursorShownOnlyForTheLineEditor) {
     presentClearedScreen();
     console.moveCursor(5, 10);
     machine.display.setCursorShape(CursorShape::Underline);
-    EXPECT_EQ(presented(), "\x1b[5;10H\x1b[4 q\x1b[?25h");  // DECSCUSR steady underline, DECTCEM on
+    const std::string shown = presented();                       // moved to 5,10 (as the model checks), then:
+    EXPECT_TRUE(shown.ends_with("\x1b[4 q\x1b[?25h")) << shown;  // DECSCUSR steady underline, DECTCEM on
+    EXPECT_LE(shown.size(), std::string("\x1b[5;10H\x1b[4 q\x1b[?25h").size());
     machine.display.setCursorShape(CursorShape::Block);
     EXPECT_EQ(presented(), "\x1b[2 q");
     console.writeText("ab");  // drawing hides the cursor first
@@ -284,12 +332,85 @@ TEST_F(TerminalRendererTest, CursorShownOnlyForTheLineEditor) {
 }
 
 TEST_F(TerminalRendererTest, TheCursorPastTheLastColumnShowsOnIt) {
+    for (const TerminalCapabilities capabilities : {kBce, kWrapping}) {
+        SCOPED_TRACE(capabilities.wrapsAfterLastColumn ? "wrapping" : "not wrapping");
+        start(capabilities);
+        presentClearedScreen();
+        console.moveCursor(2, 1);
+        console.writeText(std::string(80, '-'));
+        machine.display.setCursorShape(CursorShape::Underline);
+        // After the last column the terminal may wait to wrap, and steps are
+        // counted from the last column: the model shows where they lead.
+        const std::string bytes = presented();
+        EXPECT_NE(bytes.find(std::string(80, '-')), std::string::npos) << bytes;
+        EXPECT_TRUE(bytes.ends_with("\x1b[4 q\x1b[?25h")) << bytes;
+        EXPECT_LE(bytes.size(), std::string("\r\n").size() + 80 + std::string("\x1b[2;80H\x1b[4 q\x1b[?25h").size());
+        machine.display.setCursorShape(CursorShape::Hidden);
+        console.clearScreen();
+        presented();
+    }
+}
+
+TEST_F(TerminalRendererTest, ALineRunsOnIntoTheNextRowByTheTerminalsWrap) {
+    // 255 characters from column 5: the rest of row 1, two whole rows, 19 of the fourth.
+    const std::string text = [] {
+        std::string text;
+        for (int i = 0; i < 255; ++i) text += static_cast<char>('a' + i % 26);
+        return text;
+    }();
+    std::string blankAtRowEnd = text;
+    blankAtRowEnd[75] = ' ';  // in column 80 of row 1, where the row was blank already
+    const std::string& colourAtRowStart = text;
+    struct {
+        int line;
+        TerminalCapabilities capabilities;
+        int row;  // where the text begins, at column 5
+        const std::string* text;
+        int secondRowColour;  // the colour of the text from the second row on
+        std::size_t atMost;   // the bytes besides the move to the text's start and its 255 glyphs
+        int wraps;            // the terminal's own wraps among them
+    } cases[] = {
+        // The wrap carries the text on: the glyphs alone.
+        {__LINE__, kWrapping, 1, &text, 7, 0, 3},
+        // A blank already shown in the last column goes out again, shorter than CR LF.
+        {__LINE__, kWrapping, 1, &blankAtRowEnd, 7, 0, 3},
+        // Not where the terminal is not known to wrap: CR LF at each row end.
+        {__LINE__, kBce, 1, &text, 7, 3 * 2, 0},
+        // Not where the colours change at the row start: the wait for the wrap
+        // would not be sure to outlast the colour change.
+        {__LINE__, kWrapping, 1, &colourAtRowStart, 14, 2 + std::string("\x1b[93m").size(), 2},
+        // Not from the bottom of the scroll area, where the wrap would scroll
+        // it: the console scrolls it by a line feed in the region instead.
+        {__LINE__, kWrapping, 22, &text, 7, std::string("\x1b[1;24r\x1b[24H\n").size(), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        start(c.capabilities);
+        presentClearedScreen();
+        console.moveCursor(c.row, 5);
+        console.setForeground(7);
+        console.writeText(c.text->substr(0, 76));
+        console.setForeground(c.secondRowColour);
+        console.writeText(c.text->substr(76));
+        const int wrapsBefore = model->wraps();
+        const std::string bytes = presented();
+        // The move to the text's start: at most a CUP.
+        EXPECT_LE(bytes.size(), std::string("\x1b[22;5H").size() + 255 + c.atMost) << bytes;
+        EXPECT_EQ(model->wraps() - wrapsBefore, c.wraps) << bytes;
+    }
+}
+
+TEST_F(TerminalRendererTest, AfterARedrawRequestTheWrapIsNotReliedOn) {
+    // The terminal was resized or continued, perhaps at another width, so
+    // its last column need not be the screen's.
+    start(kWrapping);
+    bool wanted = true;
+    renderer->setRedrawCheck([&wanted] { return std::exchange(wanted, false); });
     presentClearedScreen();
-    console.moveCursor(2, 1);
-    console.writeText(std::string(80, '-'));
-    machine.display.setCursorShape(CursorShape::Underline);
-    // After the last column the terminal may wait to wrap: no step back from there.
-    EXPECT_EQ(presented(), "\r\n" + std::string(80, '-') + "\r\x1b[79C\x1b[4 q\x1b[?25h");
+    console.writeText(std::string(100, 'w'));
+    const std::string bytes = presented();
+    EXPECT_EQ(model->wraps(), 0) << bytes;
+    EXPECT_NE(bytes.find(std::string(80, 'w') + "\r\n" + std::string(20, 'w')), std::string::npos) << bytes;
 }
 
 TEST_F(TerminalRendererTest, FinishPutsTheTerminalBackWithTheCursorWhereOutputLeftIt) {
@@ -324,7 +445,10 @@ TEST_F(TerminalRendererTest, ARedrawSendsTheWholeScreenAgain) {
 
     bool wanted = true;
     renderer->setRedrawCheck([&wanted] { return std::exchange(wanted, false); });
-    EXPECT_EQ(presented(), kFirstFrame + "\x1b[93mkept\x1b[25Hbottom");
+    const std::string bytes = presented();
+    EXPECT_TRUE(bytes.starts_with(kFirstFrame + "\x1b[93mkept")) << bytes;
+    EXPECT_TRUE(bytes.ends_with("bottom")) << bytes;
+    EXPECT_LE(bytes.size(), (kFirstFrame + "\x1b[93mkept\x1b[25Hbottom").size());
     EXPECT_EQ(presented(), "");  // asked once, drawn once
 }
 

@@ -1,0 +1,253 @@
+// Drives the built page in headless Chromium for the page tests: serves the
+// page's files on 127.0.0.1 (a free port), opens tabs of one browser, and
+// answers requests that come as JSON lines on standard input, one answer line
+// each on standard output: {"id", "value"} or {"id", "error"}.
+//   node page_driver.js PAGE_DIRECTORY FROZEN_TIME WORK_DIRECTORY
+// FROZEN_TIME (UTC, "2026-12-22T13:45:30.250Z") is what Date gives in every
+// tab; the browser runs in the UTC time zone, so it is the local time too.
+// The browser's profile and the downloads are kept in WORK_DIRECTORY.
+"use strict";
+
+const fs = require("fs");
+const http = require("http");
+const path = require("path");
+const readline = require("readline");
+const puppeteer = require("puppeteer-core");
+
+const [pageDirectory, frozenTime, workDirectory] = process.argv.slice(2);
+
+// The VGA text palette, by the colours' numbers, to read the cells' colours back.
+const VGA = ["rgb(0, 0, 0)", "rgb(0, 0, 170)", "rgb(0, 170, 0)", "rgb(0, 170, 170)", "rgb(170, 0, 0)",
+             "rgb(170, 0, 170)", "rgb(170, 85, 0)", "rgb(170, 170, 170)", "rgb(85, 85, 85)", "rgb(85, 85, 255)",
+             "rgb(85, 255, 85)", "rgb(85, 255, 255)", "rgb(255, 85, 85)", "rgb(255, 85, 255)", "rgb(255, 255, 85)",
+             "rgb(255, 255, 255)"];
+
+const contentTypes = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm" };
+const requested = [];
+const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, "http://page").pathname);
+    requested.push(name);
+    const file = path.join(pageDirectory, path.normalize(name === "/" ? "/index.html" : name));
+    fs.readFile(file, (error, data) => {
+        if (error || !file.startsWith(path.resolve(pageDirectory))) {
+            response.writeHead(404);
+            response.end();
+            return;
+        }
+        response.writeHead(200, { "content-type": contentTypes[path.extname(file)] || "application/octet-stream" });
+        response.end(data);
+    });
+});
+
+// Runs in the page before its scripts: Date gives the frozen time.
+function freezeDate(frozen) {
+    const RealDate = Date;
+    const now = RealDate.parse(frozen);
+    class FrozenDate extends RealDate {
+        constructor(...values) {
+            if (values.length === 0) super(now);
+            else super(...values);
+        }
+        static now() {
+            return now;
+        }
+    }
+    window.Date = FrozenDate;
+}
+
+let browser;
+let address;
+const tabs = new Map();
+const offPage = [];  // requests that went anywhere but the page's own server
+
+async function openTab(name, options = {}) {
+    const tab = await browser.newPage();
+    tab.on("pageerror", (error) => process.stderr.write(`${name}: page error: ${error.message}\n`));
+    await tab.setRequestInterception(true);
+    tab.on("request", (request) => {
+        const url = request.url();
+        if (url.startsWith(address) || url.startsWith("blob:") || url.startsWith("data:")) request.continue();
+        else {
+            offPage.push(url);
+            request.abort();
+        }
+    });
+    await tab.emulateTimezone("UTC");
+    await tab.evaluateOnNewDocument(freezeDate, frozenTime);
+    await tab.setViewport({ width: options.width || 1280, height: options.height || 900 });
+    const downloads = path.join(workDirectory, "downloads-" + name);
+    fs.mkdirSync(downloads, { recursive: true });
+    const session = await tab.createCDPSession();
+    await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+    tabs.set(name, { tab, downloads });
+    front = name;
+    await tab.goto(address);
+    await waitRunning(tab);
+    return true;
+}
+
+async function waitRunning(tab) {
+    await tab.waitForFunction(() => window.quendrilvasteumPage && window.quendrilvasteumPage.state === "running",
+                              { timeout: 20000 });
+}
+
+let front = null;
+
+// The tab, brought to the front first when another was: a tab behind others
+// draws nothing, and clicks and screenshots wait for it to draw.
+async function tabOf(name) {
+    const found = tabs.get(name);
+    if (!found) throw new Error("no tab " + name);
+    if (front !== name) {
+        await found.tab.bringToFront();
+        front = name;
+    }
+    return found;
+}
+
+// The screen as the page shows it: for every cell its character, and the
+// numbers of the VGA colours of its text and background; the cursor's cell
+// by where it is drawn, and whether it shows.
+async function readScreen(tab) {
+    return tab.evaluate((palette) => {
+        const colour = (value) => palette.indexOf(value);
+        const rows = [...document.querySelectorAll("#screen .grid .row")];
+        const cells = rows.map((row) => [...row.children].map((cell) => {
+            const style = getComputedStyle(cell);
+            return [cell.textContent, colour(style.color), colour(style.backgroundColor)];
+        }));
+        const cursor = document.querySelector("#screen .cursor");
+        let place = [0, 0];
+        const shown = !cursor.hidden && getComputedStyle(cursor).display !== "none";
+        if (shown) {
+            const drawn = cursor.getBoundingClientRect();
+            const x = drawn.left + drawn.width / 2;
+            const y = drawn.top + drawn.height / 2;
+            rows.forEach((row, r) => {
+                [...row.children].forEach((cell, c) => {
+                    const box = cell.getBoundingClientRect();
+                    if (x >= box.left && x < box.right && y >= box.top && y < box.bottom) place = [r + 1, c + 1];
+                });
+            });
+        }
+        const page = window.quendrilvasteumPage;
+        return { cells, cursor: [place[0], place[1], shown], insert: cursor.classList.contains("insert"),
+                 state: page.state, exitCode: page.exitCode, bells: page.screen.bells,
+                 history: document.querySelectorAll("#screen .history .row").length };
+    }, VGA);
+}
+
+// The file's bytes as the browser's storage holds them, read past the page's own code.
+async function storedFile(tab, name) {
+    return tab.evaluate((fileName) => new Promise((resolve, reject) => {
+        const opening = indexedDB.open("quendrilvasteum");
+        opening.onerror = () => reject(opening.error);
+        opening.onsuccess = () => {
+            const database = opening.result;
+            if (!database.objectStoreNames.contains("drive_c")) {
+                resolve(null);
+                return;
+            }
+            const reading = database.transaction("drive_c").objectStore("drive_c").get(fileName);
+            reading.onsuccess = () => resolve(reading.result === undefined ? null : [...new Uint8Array(reading.result)]);
+            reading.onerror = () => reject(reading.error);
+        };
+    }), name);
+}
+
+// Clicks a control that downloads a file; gives the downloaded file's bytes.
+async function download(name, selector, fileName) {
+    const { tab, downloads } = await tabOf(name);
+    const file = path.join(downloads, fileName);
+    fs.rmSync(file, { force: true });
+    await tab.click(selector);
+    for (let waited = 0; waited < 10000; waited += 50) {
+        if (fs.existsSync(file)) return [...fs.readFileSync(file)];
+        await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    throw new Error("no download " + fileName);
+}
+
+// A key by puppeteer's name, with modifiers before it: "Control+ArrowLeft".
+async function press(tab, key) {
+    const parts = key.split("+");
+    const main = parts.pop();
+    for (const modifier of parts) await tab.keyboard.down(modifier);
+    await tab.keyboard.press(main);
+    for (const modifier of parts.reverse()) await tab.keyboard.up(modifier);
+}
+
+const operations = {
+    open: ({ tab, width, height }) => openTab(tab, { width, height }),
+    reload: async ({ tab }) => {
+        const { tab: page } = await tabOf(tab);
+        await page.reload();
+        await waitRunning(page);
+        return true;
+    },
+    type: async ({ tab, text }) => {
+        await (await tabOf(tab)).tab.keyboard.type(text);
+        return true;
+    },
+    press: async ({ tab, keys }) => {
+        for (const key of keys) await press((await tabOf(tab)).tab, key);
+        return true;
+    },
+    paste: async ({ tab, text }) => (await tabOf(tab)).tab.evaluate((pasted) => {
+        const data = new DataTransfer();
+        data.setData("text/plain", pasted);
+        document.getElementById("screen").dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true }));
+        return true;
+    }, text),
+    screen: async ({ tab }) => readScreen((await tabOf(tab)).tab),
+    stored: async ({ tab, file }) => storedFile((await tabOf(tab)).tab, file),
+    download: ({ tab, selector, file }) => download(tab, selector, file),
+    click: async ({ tab, selector }) => {
+        await (await tabOf(tab)).tab.click(selector);
+        return true;
+    },
+    printout: async ({ tab }) => (await tabOf(tab)).tab.evaluate(() => ({
+        shown: !document.getElementById("printout").hidden,
+        text: document.getElementById("printout-text").textContent,
+    })),
+    text: async ({ tab, selector }) => (await tabOf(tab)).tab.$eval(selector, (element) => element.textContent),
+    focused: async ({ tab }) => (await tabOf(tab)).tab.evaluate(() => document.activeElement && document.activeElement.id),
+    screenshot: async ({ tab, file }) => {
+        const element = await (await tabOf(tab)).tab.$("#screen .grid");
+        await element.screenshot({ path: file });
+        return true;
+    },
+    offPage: () => offPage,
+};
+
+async function main() {
+    await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+    address = `http://127.0.0.1:${server.address().port}/`;
+    browser = await puppeteer.launch({
+        executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+        headless: true,
+        protocolTimeout: 60000,
+        userDataDir: path.join(workDirectory, "profile"),
+        // The tests run as root in CI, where Chromium's sandbox cannot start.
+        args: ["--no-sandbox", "--no-first-run", "--mute-audio", "--disable-background-timer-throttling",
+               "--disable-renderer-backgrounding", "--disable-backgrounding-occluded-windows"],
+    });
+    const lines = readline.createInterface({ input: process.stdin });
+    for await (const line of lines) {
+        const request = JSON.parse(line);
+        let answer;
+        try {
+            answer = { id: request.id, value: await operations[request.op](request) };
+        } catch (error) {
+            answer = { id: request.id, error: String(error && error.stack || error) };
+        }
+        process.stdout.write(JSON.stringify(answer) + "\n");
+    }
+    await browser.close();
+    server.close();
+}
+
+main().catch((error) => {
+    process.stderr.write(String(error && error.stack || error) + "\n");
+    process.exit(1);
+});
