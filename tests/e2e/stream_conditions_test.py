@@ -4,9 +4,10 @@ clock: standard output closed, a full device, a full disk part way, a pipe
 whose reader has gone, and a non-blocking pipe with a slow reader; standard
 input closed, and non-blocking with its input arriving late. Each stdout
 failure comes both before anything was printed and after a listing on the
-printer (or in the results file). Checked for each: the exit status, the one
-line on standard error, and the bytes that reached standard output, the
-printer and results.txt."""
+printer (or in the results file); the answers to --help and --version meet
+a full device and a reader that has gone. Checked for each: the exit status,
+the one line on standard error, and the bytes that reached standard output,
+the printer and results.txt."""
 
 import fcntl
 import os
@@ -335,7 +336,26 @@ def check_late_non_blocking_stdin():
         check(run.printout() == run.printed, 'late non-blocking input: the printout differs')
 
 
+def check_answers_refused():
+    """--help and --version to a full device and to a reader that has gone:
+    status 1 and the one line, as the other command-line tools do."""
+    for argument in ('--help', '--version'):
+        for kind, line in (('/dev/full', NO_SPACE), ('a reader that has gone', BROKEN_PIPE)):
+            what = '%s to %s' % (argument, kind)
+            if kind == '/dev/full':
+                stdout = open('/dev/full', 'wb')
+            else:
+                reading, writing = os.pipe()
+                os.close(reading)
+                stdout = os.fdopen(writing, 'wb')
+            with stdout:
+                done = subprocess.run([binary, argument], stdout=stdout, stderr=subprocess.PIPE, timeout=30)
+            check(done.returncode == 1, '%s: exit status %d' % (what, done.returncode))
+            check(done.stderr == line, '%s: standard error %r' % (what, done.stderr))
+
+
 def main():
+    check_answers_refused()
     for case in STDOUT_CASES:
         check_stdout_case(*case)
     check_closed_stdin()

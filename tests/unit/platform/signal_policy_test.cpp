@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/linux/linux_standard_streams.h"
 
@@ -36,7 +38,12 @@ TEST(SignalPolicy, SetsEveryDispositionAndClearingPutsThemBack) {
         {SIGFPE, Expected::Handled},  {SIGILL, Expected::Handled},  {SIGABRT, Expected::Handled},
         {SIGTSTP, Expected::Handled}, {SIGCONT, Expected::Handled}, {SIGWINCH, Expected::Handled},
     };
-    for (const auto& c : cases) ASSERT_NE(dispositionOf(c.signal).sa_handler, SIG_IGN) << c.signal;
+    // What was there before: the defaults, or a sanitizer's own fault handlers.
+    std::vector<void (*)(int)> before;
+    for (const auto& c : cases) {
+        before.push_back(dispositionOf(c.signal).sa_handler);
+        ASSERT_NE(before.back(), SIG_IGN) << c.signal;
+    }
     setSignalPolicy();
     const sigset_t ignored = platform::linux_host::signalsIgnoredByPolicy();
     for (const auto& c : cases) {
@@ -49,13 +56,15 @@ TEST(SignalPolicy, SetsEveryDispositionAndClearingPutsThemBack) {
         }
         EXPECT_NE(now.sa_handler, SIG_IGN);
         EXPECT_NE(now.sa_handler, SIG_DFL);
+        EXPECT_NE(now.sa_handler, before[static_cast<std::size_t>(&c - cases)]);
         EXPECT_EQ((now.sa_flags & SA_RESTART) != 0, c.expected == Expected::Handled);
         // No handler runs inside another.
         EXPECT_EQ(sigismember(&now.sa_mask, SIGTERM), 1);
         EXPECT_EQ(sigismember(&now.sa_mask, SIGINT), 1);
     }
     clearSignalPolicy();
-    for (const auto& c : cases) EXPECT_EQ(dispositionOf(c.signal).sa_handler, SIG_DFL) << c.signal;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(dispositionOf(cases[i].signal).sa_handler, before[i]) << cases[i].signal;
 }
 
 TEST(SignalPolicy, AnEndingSignalIgnoredAtStartStaysIgnored) {
