@@ -130,6 +130,16 @@ class Run:
         return read(self.printer)
 
 
+def feed(process, answers):
+    """Gives the program its answers and closes its input; a program that has
+    already ended (its output refused at the first prompt) takes none."""
+    for step in (lambda: process.stdin.write(answers), process.stdin.close):
+        try:
+            step()
+        except BrokenPipeError:
+            pass
+
+
 def closed_stdout(run):
     """Standard output closed: the transcript goes nowhere, and never into the
     printout. The answers after the first listing come a moment later, so that
@@ -141,16 +151,14 @@ def closed_stdout(run):
     process.stdin.write(b'\n'.join(answers[:first_listing]) + b'\n')
     process.stdin.flush()
     time.sleep(0.3)
-    process.stdin.write(b'\n'.join(answers[first_listing:]))
-    process.stdin.close()
+    feed(process, b'\n'.join(answers[first_listing:]))
     return run.finish(process) + (None,)
 
 
 def device_full(run):
     with open('/dev/full', 'wb') as full:
         process = run.start(stdin=subprocess.PIPE, stdout=full)
-    process.stdin.write(run.session.stdin())
-    process.stdin.close()
+    feed(process, run.session.stdin())
     return run.finish(process) + (None,)
 
 
@@ -161,8 +169,7 @@ def disk_full_part_way(run):
     kept = os.path.join(run.work, 'stdout')
     prefix = ds.in_tmpfs(mount, 'size=4k', setup='exec >"%s/stdout"' % mount, after='cp stdout "%s"' % kept)
     process = run.start(prefix, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
-    process.stdin.write(run.session.stdin())
-    process.stdin.close()
+    feed(process, run.session.stdin())
     return run.finish(process) + (read(kept),)
 
 
@@ -171,8 +178,7 @@ def pipe_reader_gone_at_once(run):
     os.close(reading)
     process = run.start(stdin=subprocess.PIPE, stdout=writing)
     os.close(writing)
-    process.stdin.write(run.session.stdin())
-    process.stdin.close()
+    feed(process, run.session.stdin())
     return run.finish(process) + (b'',)
 
 
@@ -189,8 +195,7 @@ def pipe_reader_gone_after_first_prompt(run):
             break
         received += chunk
     os.close(reading)
-    process.stdin.write(run.session.stdin())
-    process.stdin.close()
+    feed(process, run.session.stdin())
     return run.finish(process) + (received,)
 
 
@@ -200,8 +205,7 @@ def slow_non_blocking_pipe(run):
     fcntl.fcntl(writing, fcntl.F_SETFL, fcntl.fcntl(writing, fcntl.F_GETFL) | os.O_NONBLOCK)
     process = run.start(stdin=subprocess.PIPE, stdout=writing)
     os.close(writing)
-    process.stdin.write(run.session.stdin())
-    process.stdin.close()
+    feed(process, run.session.stdin())
     received = bytearray()
     while True:
         time.sleep(0.002)
