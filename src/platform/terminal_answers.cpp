@@ -38,7 +38,9 @@ TerminalAnswer attributesAnswer(std::string_view bytes, bool moreMayFollow) {
         if (bytes[i] == 'c') return {AnswerKind::DeviceAttributes, i + 1, {}};
         if (!isAttributeParameter(bytes[i]) || i == kLongestName) return {};
     }
-    return moreMayFollow ? TerminalAnswer{AnswerKind::Unfinished, 0, {}} : TerminalAnswer{};
+    if (moreMayFollow) return {AnswerKind::Unfinished, 0, {}};
+    // Cut off: what came of it is still no key.
+    return {AnswerKind::DeviceAttributes, bytes.size(), {}};
 }
 
 }  // namespace

@@ -74,6 +74,8 @@ LinuxPlatform::LinuxPlatform() : devices_(std::make_unique<Devices>()) {
         p.terminalKeyboard->takeLineFeedsAsEnter(session.typedAheadWithEnterAsLineFeed());
         p.terminalKeyboard->takeBytesReadAhead(session.bytesReadAhead());
         p.streams.setBeforeWait([&p] { p.renderer->present(); });
+        TerminalKeyboard& keys = *p.terminalKeyboard;
+        p.printer.watchForBreak(BreakWatch{keys.breakWakes(), [&keys] { return keys.breakTyped(); }});
         p.streams.holdErrorsUntilReleased();
     }
     Terminal& terminal = p.view ? static_cast<Terminal&>(*p.view) : p.noTerminal;
@@ -96,6 +98,8 @@ LinuxPlatform::~LinuxPlatform() {
         // The program's top flushes at every ending; this is for one that did not.
         p.streams.writeError(failed.line);
     }
+    // Only now, with the terminal the shell's again, is a print command waited for.
+    for (const std::string& line : p.printer.finish()) p.streams.writeError(line);
     p.streams.releaseErrors();
 }
 

@@ -37,20 +37,6 @@ struct HandlerState {
 
 HandlerState handlerState;
 
-// Sent when a signal takes the terminal back: CAN ends any control sequence a
-// write cut short; then DECSTBM without margins between DECSC and DECRC, so the
-// cursor stays where it is; the terminal's own colours (SGR 0) and cursor shape
-// (DECSCUSR 0); the cursor shown (DECTCEM). A constant, so nothing is built
-// while a handler runs.
-constexpr escape::ShortSequence kPutBack = [] {
-    escape::ShortSequence sequence;
-    for (const std::string_view part :
-         {escape::kCancel, escape::kSaveCursor, escape::kWholeScrollRegion, escape::kRestoreCursor,
-          escape::kDefaultRendition, escape::kDefaultCursor, escape::kShowCursor})
-        sequence += part;
-    return sequence;
-}();
-
 // Raw mode (async-signal-safe).
 void enterRawMode() { ::tcsetattr(handlerState.fd, TCSADRAIN, &handlerState.raw); }
 
@@ -153,7 +139,7 @@ bool TerminalSession::takeRedrawRequest() {
 void putTerminalBackFromSignal() {
     if (!handlerState.inForce) return;
     const int savedErrno = errno;
-    writeAll(handlerState.fd, kPutBack.data(), kPutBack.size());
+    writeAll(handlerState.fd, escape::kPutBack.data(), escape::kPutBack.size());
     ::tcsetattr(handlerState.fd, TCSADRAIN, &handlerState.found);
     ::fcntl(handlerState.fd, F_SETFL, handlerState.foundFlags);
     errno = savedErrno;

@@ -1,8 +1,9 @@
-// Which bytes are characters of a typed line, checked at both of its users
+// Which bytes are characters of a typed line, checked at each of its users
 // against the one rule: the line editor types exactly those bytes and takes
 // every other control character as a command or a key without a use, and the
-// key decoder turns the glyph of a byte into that byte exactly when it is a
-// character of the line, so no glyph carries out a command.
+// key decoder and the text of a redirected standard input turn the glyph of a
+// byte into that byte exactly when it is a character of the line, so no glyph
+// carries out a command.
 #include "platform/line_characters.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +13,14 @@
 #include "console/line_editor_commands.h"
 #include "platform/code_page_437.h"
 #include "platform/key_decoder.h"
+#include "platform/utf8_text.h"
 
 namespace {
 
 using console::EditCommand;
 using platform::Key;
 
-// A character in UTF-8, as a terminal under a UTF-8 locale sends it.
+// A character in UTF-8, as a terminal or a text file under a UTF-8 locale sends it.
 std::string utf8(char32_t c) {
     std::string bytes;
     if (c < 0x80) {
@@ -73,6 +75,20 @@ TEST(LineCharacters, TheDecoderTypesAGlyphOnlyWhenItsByteIsACharacterOfTheLine) 
             EXPECT_EQ(decoded.key, Key::extended(platform::ScanCode::Unassigned));
             EXPECT_EQ(console::inputOfKey(decoded.key).command, EditCommand::Unused);
         }
+    }
+}
+
+TEST(LineCharacters, RedirectedTextTakesAGlyphAsItsByteOnlyWhenItIsACharacterOfTheLine) {
+    for (int b = 0; b < 256; ++b) {
+        const auto byte = static_cast<std::uint8_t>(b);
+        const char32_t glyph = platform::glyphOf(byte);
+        if (glyph < 0x80) continue;
+        SCOPED_TRACE(b);
+        const std::optional<std::uint8_t> typed = platform::typedByteOf(glyph);
+        if (platform::isLineCharacter(byte))
+            EXPECT_EQ(typed, byte);
+        else
+            EXPECT_EQ(typed, std::nullopt);
     }
 }
 

@@ -255,8 +255,9 @@ TEST(KeyDecoder, TerminalAnswersAreNoKeys) {
         {__LINE__, "\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c", {}},
         {__LINE__, "a\x1b[?62;22c\x1bP>|XTerm(379)\x1b\\b", {typed('a'), typed('b')}},
         {__LINE__, "\x1b[?c\x1b[A", {ext(ScanCode::Up)}},
-        // A name cut off is still no key.
+        // An answer cut off is still no key.
         {__LINE__, "\x1bP>|tmux 3", {}},
+        {__LINE__, "\x1b[?1;", {}},
         // Not answers: Alt with P, then what follows it.
         {__LINE__, "\x1bP", {kWithoutUse}},
         {__LINE__, "\x1bPx", {kWithoutUse, typed('x')}},

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pthread.h>
-#include <pty.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -21,8 +20,9 @@
 #include "platform/linux/signal_policy.h"
 #include "platform/linux/terminal_profile.h"
 #include "platform/linux/terminal_session.h"
-#include "unit/platform/key_printing.h"
 #include "support/environment_variable.h"
+#include "unit/platform/key_printing.h"
+#include "unit/platform/raw_pseudo_terminal.h"
 
 namespace {
 
@@ -54,11 +54,7 @@ protected:
     void SetUp() override {
         ASSERT_EQ(::sigaction(SIGINT, nullptr, &sigintBefore_), 0);
         platform::linux_host::setSignalPolicy();
-        ASSERT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
-        termios raw{};
-        ASSERT_EQ(::tcgetattr(slave_, &raw), 0);
-        ::cfmakeraw(&raw);
-        ASSERT_EQ(::tcsetattr(slave_, TCSANOW, &raw), 0);
+        unit_testing::openRawPseudoTerminal(master_, slave_);
     }
 
     void TearDown() override {

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +15,7 @@
 #include "platform/linux/terminal_profile.h"
 #include "platform/terminal_answers.h"
 #include "support/environment_variable.h"
+#include "unit/platform/raw_pseudo_terminal.h"
 
 namespace {
 
@@ -29,13 +28,7 @@ constexpr int kWait = 100;
 // the question and writes its reply, in parts with pauses between them.
 class TerminalNameQueryTest : public testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
-        termios raw{};
-        ASSERT_EQ(::tcgetattr(slave_, &raw), 0);
-        ::cfmakeraw(&raw);
-        ASSERT_EQ(::tcsetattr(slave_, TCSANOW, &raw), 0);
-    }
+    void SetUp() override { unit_testing::openRawPseudoTerminal(master_, slave_); }
     void TearDown() override {
         if (answering_.joinable()) answering_.join();
         ::close(master_);
