@@ -11,13 +11,13 @@ character the keyboard took).
 import os
 import shlex
 import sys
-import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), 'lib'))
-from checks import check, exit_status  # noqa: E402
-from tmux_terminal import Terminal  # noqa: E402
+import cleanup
+import screen_texts as texts
+from checks import check, exit_status
+from tmux_terminal import Terminal
 
-PROMPT = "how few lines are acceptable? "
+PROMPT = texts.MINIMUM_PROMPT
 TYPED = "caf\u00e9\u2591"
 LOCALES = [  # the locale's variables, and whether it says UTF-8
     ("LANG=C", False),
@@ -48,7 +48,7 @@ def shown_after_typing(binary, workdir, variables):
 
 def main():
     binary = os.path.abspath(sys.argv[1])
-    with tempfile.TemporaryDirectory() as workdir:
+    with cleanup.temporary_directory() as workdir:
         for variables, utf8 in LOCALES:
             shown = shown_after_typing(binary, workdir, variables)
             check(shown == (TYPED if utf8 else "caf"), "%s: %r shows as %r" % (variables, TYPED, shown))
