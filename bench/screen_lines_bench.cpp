@@ -49,6 +49,7 @@
 #include "platform/linux/linux_standard_streams.h"
 #include "platform/linux/terminal_profile.h"
 #include "platform/linux/terminal_renderer.h"
+#include "support/swapped_device.h"
 
 namespace {
 
@@ -136,8 +137,7 @@ void listOnTerminal(const dialogue::Variables& variables, Sink sink,
     bench::MemoryHost host;
     platform::linux_host::TerminalRenderer renderer(host.display, capabilities, sink);
     host.display.setObserver(&renderer);
-    platform::Platform machine{host.display, renderer,    host.keyboard, host.streams,
-                               host.clock,   host.driveC, host.printer,  host.dos};
+    platform::Platform machine = testing_support::withDevice(host.platform, renderer);
     console::Console console{machine};
     console::RandomSource random;
     arrangement::ArrangementGenerator generator{variables, random, console::SeedClock{host.clock}};
