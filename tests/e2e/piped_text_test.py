@@ -8,7 +8,7 @@ are); a character without a code page 437 byte, or whose byte is an editing
 command (the musical note, the glyph of Enter), is a key without a use. The
 redirected output is UTF-8, the bytes from 80h as their glyphs. Under C every
 byte passes unchanged both ways. The results file always holds code page 437
-bytes: the same bytes whichever way the phrase came.
+bytes, and so does the printer: the same bytes whichever way the phrase came.
 """
 
 import os
@@ -78,6 +78,23 @@ def valid_utf8(data):
         return False
 
 
+def printed(stored):
+    """What the printer gets from the session's printer listing: each phrase and CR LF."""
+    phrases = model.plain_lines(model.RandomSource(), SEED, 2, [stored] * 10)
+    return b"".join(phrase.encode('latin-1') + b"\r\n" for phrase in phrases)
+
+
+def printed_under_utf8(binary):
+    """The printer's bytes of the UTF-8 session piped under C.UTF-8 with the listing on the printer."""
+    with cleanup.temporary_directory() as drive_c:
+        printer = os.path.join(drive_c, 'lpt1')
+        lines = ["3" if line == "4" else line for line in answers(PHRASE)]
+        result = run_program(binary, piped(lines, 'utf-8'), drive_c, CLOCK, printer=printer, locale='C.UTF-8')
+        check(result.returncode == 0, "printer under C.UTF-8: exit status 0")
+        with open(printer, 'rb') as f:
+            return f.read()
+
+
 def typed_in_tmux(binary):
     """The results file of the session typed in tmux under C.UTF-8."""
     with cleanup.temporary_directory() as workdir:
@@ -114,6 +131,8 @@ def main():
         check(valid_utf8(out), what + ": the output is valid UTF-8")
         check(out == as_utf8_text(out_cp437), what + ": the output is the session's bytes, from 80h in UTF-8")
     check(typed_in_tmux(binary) == results_cp437, "typed in tmux under C.UTF-8: the same results.txt")
+
+    check(printed_under_utf8(binary) == printed(CP437), "printer under C.UTF-8: code page 437 bytes")
 
     out, results = run_piped(binary, "without a use", piped(answers(WITHOUT_USE), 'utf-8'), 'C.UTF-8')
     check(results == expected(binary, "ab")[1], "under C.UTF-8: the note and the euro are not stored")

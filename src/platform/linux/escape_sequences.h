@@ -122,4 +122,17 @@ void scrollRegion(Out& out, int top, int bottom, int height) {
     out += 'r';
 }
 
+// What a signal sends to take the terminal back: CAN ends any control
+// sequence a write cut short; then DECSTBM without margins between DECSC and
+// DECRC, so the cursor stays where it is; the terminal's own colours (SGR 0)
+// and cursor shape (DECSCUSR 0); the cursor shown (DECTCEM). A constant, so
+// nothing is built while a signal handler runs.
+inline constexpr ShortSequence kPutBack = [] {
+    ShortSequence sequence;
+    for (const std::string_view part :
+         {kCancel, kSaveCursor, kWholeScrollRegion, kRestoreCursor, kDefaultRendition, kDefaultCursor, kShowCursor})
+        sequence += part;
+    return sequence;
+}();
+
 }  // namespace platform::linux_host::escape

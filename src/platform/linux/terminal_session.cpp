@@ -35,20 +35,6 @@ struct HandlerState {
 
 HandlerState handlerState;
 
-// Sent when a signal takes the terminal back: CAN ends any control sequence a
-// write cut short; then DECSTBM without margins between DECSC and DECRC, so the
-// cursor stays where it is; the terminal's own colours (SGR 0) and cursor shape
-// (DECSCUSR 0); the cursor shown (DECTCEM). A constant, so nothing is built
-// while a handler runs.
-constexpr escape::ShortSequence kPutBack = [] {
-    escape::ShortSequence sequence;
-    for (const std::string_view part :
-         {escape::kCancel, escape::kSaveCursor, escape::kWholeScrollRegion, escape::kRestoreCursor,
-          escape::kDefaultRendition, escape::kDefaultCursor, escape::kShowCursor})
-        sequence += part;
-    return sequence;
-}();
-
 // Signals that end the program: it puts the terminal back and dies of them.
 constexpr std::array kEndingSignals{SIGTERM, SIGHUP, SIGQUIT};
 constexpr std::array kFaultSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -74,7 +60,7 @@ void writeFromHandler(int fd, const char* bytes, std::size_t size) {
 
 // Puts the terminal back as it was found (async-signal-safe).
 void putTerminalBack() {
-    writeFromHandler(handlerState.fd, kPutBack.data(), kPutBack.size());
+    writeFromHandler(handlerState.fd, escape::kPutBack.data(), escape::kPutBack.size());
     ::tcsetattr(handlerState.fd, TCSADRAIN, &handlerState.found);
     ::fcntl(handlerState.fd, F_SETFL, handlerState.foundFlags);
 }
