@@ -198,10 +198,12 @@ int compareBytes() {
         listOnTerminal(
             variables, [&bytes](std::string_view more) { bytes += more.size(); }, capabilities);
         const double ratio = static_cast<double>(bytes) / static_cast<double>(least);
-        std::printf("bytes under TERM=%s: %zu, the least %zu: ratio %.2f (target <= %.2f in tmux)%s\n", type, bytes,
-                    least, ratio, kBytesTarget,
-                    capabilities.backColorErase ? (ratio <= kBytesTarget ? ": within" : ": OVER")
-                                                : ", without back colour erase in its entry");
+        std::printf(
+            "bytes under TERM=%s, as its terminfo entry says (no terminal asked): %zu, the least %zu: ratio %.2f%s\n",
+            type, bytes, least, ratio,
+            capabilities.backColorErase
+                ? (ratio <= kBytesTarget ? " (target <= 1.05): within" : " (target <= 1.05): OVER")
+                : " (without back colour erase; in tmux, where the terminal is asked, see tmux_listing)");
     }
     return 0;
 }
