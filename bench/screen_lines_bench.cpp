@@ -199,11 +199,12 @@ int compareBytes() {
             variables, [&bytes](std::string_view more) { bytes += more.size(); }, capabilities);
         const double ratio = static_cast<double>(bytes) / static_cast<double>(least);
         std::printf(
-            "bytes under TERM=%s, as its terminfo entry says (no terminal asked): %zu, the least %zu: ratio %.2f%s\n",
-            type, bytes, least, ratio,
-            capabilities.backColorErase
-                ? (ratio <= kBytesTarget ? " (target <= 1.05): within" : " (target <= 1.05): OVER")
-                : " (without back colour erase; in tmux, where the terminal is asked, see tmux_listing)");
+            "bytes under TERM=%s, as its terminfo entry says (no terminal asked): %zu, the least %zu: ratio %.2f", type,
+            bytes, least, ratio);
+        if (capabilities.backColorErase)
+            std::printf(" (target <= %.2f): %s\n", kBytesTarget, ratio <= kBytesTarget ? "within" : "OVER");
+        else
+            std::printf(" (no back colour erase; in tmux, which is asked its name, see tmux_listing)\n");
     }
     return 0;
 }
