@@ -16,6 +16,9 @@ public:
     virtual bool consoleOut() const = 0;
     // The next byte of a redirected standard input, nothing at its end. A line
     // feed that does not follow a carriage return comes as a carriage return.
+    // Input read as UTF-8 text gives each character as the byte it stands
+    // for; a character that stands for none comes as 0, which the line editor
+    // takes, like a NUL byte, as a key without a use.
     virtual std::optional<std::uint8_t> readInputByte() = 0;
     // Bytes for a redirected standard output (buffered; flushed at waits and endings).
     virtual void writeOutput(std::string_view bytes) = 0;

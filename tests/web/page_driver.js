@@ -14,7 +14,8 @@ const path = require("path");
 const readline = require("readline");
 const puppeteer = require("puppeteer-core");
 
-const [pageDirectory, frozenTime, workDirectory] = process.argv.slice(2);
+const [pageArgument, frozenTime, workDirectory] = process.argv.slice(2);
+const pageDirectory = path.resolve(pageArgument);
 
 // The VGA text palette, by the colours' numbers, to read the cells' colours back.
 const VGA = ["rgb(0, 0, 0)", "rgb(0, 0, 170)", "rgb(0, 170, 0)", "rgb(0, 170, 170)", "rgb(170, 0, 0)",
@@ -29,7 +30,7 @@ const server = http.createServer((request, response) => {
     requested.push(name);
     const file = path.join(pageDirectory, path.normalize(name === "/" ? "/index.html" : name));
     fs.readFile(file, (error, data) => {
-        if (error || !file.startsWith(path.resolve(pageDirectory))) {
+        if (error || !file.startsWith(pageDirectory + path.sep)) {
             response.writeHead(404);
             response.end();
             return;
@@ -88,7 +89,7 @@ async function openTab(name, options = {}) {
 
 async function waitRunning(tab) {
     await tab.waitForFunction(() => window.quendrilvasteumPage && window.quendrilvasteumPage.state === "running",
-                              { timeout: 20000 });
+                              { timeout: 20000, polling: 50 });
 }
 
 let front = null;
@@ -112,10 +113,12 @@ async function readScreen(tab) {
     return tab.evaluate((palette) => {
         const colour = (value) => palette.indexOf(value);
         const rows = [...document.querySelectorAll("#screen .grid .row")];
-        const cells = rows.map((row) => [...row.children].map((cell) => {
-            const style = getComputedStyle(cell);
-            return [cell.textContent, colour(style.color), colour(style.backgroundColor)];
+        // Every character of a row's runs is a cell, in the colours its run shows.
+        const cells = rows.map((row) => [...row.children].flatMap((run) => {
+            const style = getComputedStyle(run);
+            return [...run.textContent].map((character) => [character, colour(style.color), colour(style.backgroundColor)]);
         }));
+        // The cursor's cell: where its middle is drawn, in cells of the row's width.
         const cursor = document.querySelector("#screen .cursor");
         let place = [0, 0];
         const shown = !cursor.hidden && getComputedStyle(cursor).display !== "none";
@@ -124,10 +127,11 @@ async function readScreen(tab) {
             const x = drawn.left + drawn.width / 2;
             const y = drawn.top + drawn.height / 2;
             rows.forEach((row, r) => {
-                [...row.children].forEach((cell, c) => {
-                    const box = cell.getBoundingClientRect();
-                    if (x >= box.left && x < box.right && y >= box.top && y < box.bottom) place = [r + 1, c + 1];
-                });
+                const box = row.getBoundingClientRect();
+                const cellWidth = box.width / cells[r].length;
+                if (y >= box.top && y < box.bottom && x >= box.left && x < box.right) {
+                    place = [r + 1, Math.floor((x - box.left) / cellWidth) + 1];
+                }
             });
         }
         const page = window.quendrilvasteumPage;
@@ -218,6 +222,25 @@ const operations = {
         return true;
     },
     offPage: () => offPage,
+    // For the benchmark: how long the program last ran between keys, whether
+    // it waits for a key that has not come, and the memory in use.
+    busy: async ({ tab }) => (await tabOf(tab)).tab.evaluate(() => window.quendrilvasteumPage.keyboard.busyFor),
+    idle: async ({ tab }) => (await tabOf(tab)).tab.evaluate(() => window.quendrilvasteumPage.keyboard.idle()),
+    memory: async ({ tab }) => {
+        const page = (await tabOf(tab)).tab;
+        const session = await page.createCDPSession();
+        await session.send("HeapProfiler.collectGarbage");
+        await session.send("Performance.enable");
+        const { metrics } = await session.send("Performance.getMetrics");
+        await session.detach();
+        const measured = await page.evaluate(() => {
+            const used = window.quendrilvasteumPage.memory();
+            used.elements = document.getElementsByTagName("*").length;
+            return used;
+        });
+        measured.scriptHeap = metrics.find((metric) => metric.name === "JSHeapUsedSize").value;
+        return measured;
+    },
 };
 
 async function main() {

@@ -244,12 +244,61 @@ def check_history_and_paste(browser):
     lines = model.plain_lines(model.RandomSource(), SEED, 60, ["p%d" % k for k in range(10)])
     shown = terminal.wait(lambda: terminal.text()[23] == "try again? (y/n)", "the pasted session's listing", 20)
     if shown:
-        history = terminal.read()["history"]
         # The count + 1 lines, a blank line and the prompt's row pass through
-        # the 24 rows of the scroll area.
-        check(history == len(lines) + 1 + 2 - 24, "the rows scrolled off the top are in the history (%d)" % history)
+        # the 24 rows of the scroll area; the history shows them at the next frame.
+        expected = len(lines) + 1 + 2 - 24
+        check(terminal.poll(lambda: terminal.read()["history"] == expected, 5),
+              "the rows scrolled off the top are in the history (%d, expected %d)" % (
+                  terminal.read()["history"], expected))
     browser.request("press", tab=tab, keys=["F6"])
     check(browser.request("focused", tab=tab) == "", "F6 takes the focus from the screen to the controls")
+
+
+def check_break(browser, notice, key):
+    """The break at the minimum with text typed and the cursor moved back, by
+    Ctrl+C or Pause: "*Break*" right after the text, the key wait, and after
+    a key the end with exit code 0."""
+    tab = "break " + key
+    session = pb.PageSession(browser, tab, notice, "break by " + key)
+    try:
+        session.start()
+        session.introduction_screen()
+        typed = session.type_line(ts.MINIMUM_PROMPT, [(["12"], "12", 2), ([ts.HOME], "12", 0)], key)
+        browser.request("press", tab=tab, keys=[key])
+        terminal = session.terminal
+        terminal.wait(lambda: terminal.text()[11:13] == [ts.MINIMUM_PROMPT + typed + "*Break*",
+                                                         "Hit any key to return to system"],
+                      "%s: \"*Break*\" right after the typed text, then the key wait" % key)
+        check(terminal.read()["state"] == "running", "%s: the program waits for a key" % key)
+        terminal.send("x")
+        check(terminal.poll(session.ended, 5), "%s: a key ends the key wait" % key)
+        check(terminal.read()["exitCode"] == 0, "%s: exit code 0" % key)
+    except ts.SessionStopped:
+        pass
+
+
+def check_narrow_page_and_label_line(browser, notice):
+    """A window too narrow for 80 readable columns gets a 40-column screen,
+    drawn as the model draws it; Alt+T, the stand-in for Ctrl+T, shows the
+    function-key label line and hides it again."""
+    tab = "narrow"
+    session = pb.PageSession(browser, tab, notice, "40 columns")
+    session.model = pb.ScreenModel(40, 25)
+    session.terminal.columns = 40
+    try:
+        browser.request("open", tab=tab, width=420, height=800)
+        session.introduction_screen()
+        session.type_line(ts.MINIMUM_PROMPT, [(["7"], "7", 1)], "the introduction on 40 columns")
+        terminal = session.terminal
+        browser.request("press", tab=tab, keys=["Alt+t"])
+        labels = "".join("%-8d" % k for k in range(1, 6))
+        check(terminal.poll(lambda: terminal.text()[24] == labels.rstrip(), 5),
+              "Alt+T shows the label line (%r)" % terminal.text()[24])
+        browser.request("press", tab=tab, keys=["Alt+t"])
+        check(terminal.poll(lambda: terminal.text()[24] == "", 5), "Alt+T again hides it")
+        session.expect("the line typed so far stays")
+    except ts.SessionStopped:
+        pass
 
 
 def check_accessibility(browser):
@@ -268,6 +317,9 @@ def main():
         check_printout(browser, notice)
         check_two_tabs_appending(browser, notice)
         check_screenshot(browser)
+        check_break(browser, notice, "Control+c")
+        check_break(browser, notice, "Pause")
+        check_narrow_page_and_label_line(browser, notice)
         check_accessibility(browser)
         check_history_and_paste(browser)
         off = browser.request("offPage")

@@ -80,6 +80,8 @@
 
     async function start() {
         const program = await createQuendrilvasteum();
+        // The memory the program uses, for the benchmark of many passes.
+        page.memory = () => ({ wasmMemory: program.HEAP8.length });
         const glyphs = [];
         for (let byte = 0; byte < 256; ++byte) glyphs.push(String.fromCodePoint(program._quendrilvasteumGlyphOf(byte)));
         const keyboard = new PageKeyboard((character) => program._quendrilvasteumByteOfGlyph(character));

@@ -56,6 +56,10 @@ class PageKeyboard {
         this.byteOfGlyph = byteOfGlyph;
         this.buffer = [];
         this.waiting = null;
+        // How long the program ran between taking a key and waiting for the
+        // next one that had not come yet (milliseconds), for the benchmark.
+        this.lastTaken = performance.now();
+        this.busyFor = 0;
     }
 
     // The PC key of a key event, or null for an event that is no key of the
@@ -150,10 +154,23 @@ class PageKeyboard {
 
     // The next key, when it comes.
     takeKey() {
-        if (this.buffer.length > 0) return Promise.resolve(this.buffer.shift());
+        const now = performance.now();
+        if (this.buffer.length > 0) {
+            this.lastTaken = now;
+            return Promise.resolve(this.buffer.shift());
+        }
+        this.busyFor = now - this.lastTaken;
         return new Promise((wake) => {
-            this.waiting = wake;
+            this.waiting = (key) => {
+                this.lastTaken = performance.now();
+                wake(key);
+            };
         });
+    }
+
+    // Whether the program waits for a key that has not come.
+    idle() {
+        return this.waiting !== null && this.buffer.length === 0;
     }
 
     discardTypeAhead() {

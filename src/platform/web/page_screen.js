@@ -3,6 +3,11 @@
 // the cursor over a cell and the rows that scrolled off the top kept above
 // the grid as a history that can be scrolled. The program sends only the
 // rows that changed (platform/web/page_screen.cpp).
+//
+// A row is drawn as runs of cells in one look, each run a span of its
+// characters; a glyph outside ASCII is a span of its own one cell wide, so
+// that a glyph from another font never shifts the cells after it. Whole rows
+// of markup are what the page takes in fastest.
 "use strict";
 
 class PageScreen {
@@ -21,28 +26,23 @@ class PageScreen {
         this.grid = document.createElement("div");
         this.grid.className = "grid";
         this.rows = [];
-        this.cells = [];
+        this.shown = [];  // each row's markup as drawn
+        const blank = new Uint8Array(2 * width);
+        for (let column = 0; column < width; ++column) blank.set([32, 7], 2 * column);
         for (let row = 0; row < height; ++row) {
             const line = document.createElement("div");
             line.className = "row";
-            const cells = [];
-            for (let column = 0; column < width; ++column) {
-                const cell = document.createElement("span");
-                cell.className = "f7 b0";
-                cell.textContent = " ";
-                line.appendChild(cell);
-                cells.push(cell);
-            }
             this.grid.appendChild(line);
             this.rows.push(line);
-            this.cells.push(cells);
+            this.shown.push("");
+            this.drawRow(row + 1, blank);
         }
         this.cursor = document.createElement("div");
         this.cursor.className = "cursor";
         this.cursor.hidden = true;
         this.grid.appendChild(this.cursor);
         container.append(this.history, this.grid);
-        this.announced = "";
+        this.pendingHistory = [];
         this.onWaitForKey = null;
     }
 
@@ -53,56 +53,67 @@ class PageScreen {
         return "f" + (attribute & 0x0f) + " b" + ((attribute >> 4) & 0x07) + blink;
     }
 
-    // row counts from 1; bytes holds (character, attribute) for each cell.
-    drawRow(row, bytes) {
-        const cells = this.cells[row - 1];
+    // The markup of a row; bytes holds (character, attribute) for each cell.
+    markupOf(bytes) {
+        let markup = "";
+        let run = "";
+        let runAttribute = -1;
+        const endRun = () => {
+            if (run !== "") markup += '<span class="' + PageScreen.classOf(runAttribute) + '">' + run + "</span>";
+            run = "";
+        };
         for (let column = 0; column < this.width; ++column) {
-            const glyph = this.glyphs[bytes[2 * column]];
-            const look = PageScreen.classOf(bytes[2 * column + 1]);
-            const cell = cells[column];
-            if (cell.textContent !== glyph) cell.textContent = glyph;
-            if (cell.className !== look) cell.className = look;
+            const byte = bytes[2 * column];
+            const attribute = bytes[2 * column + 1];
+            if (byte >= 0x20 && byte < 0x7f) {
+                if (attribute !== runAttribute) {
+                    endRun();
+                    runAttribute = attribute;
+                }
+                run += PageScreen.escaped[byte] || this.glyphs[byte];
+            } else {
+                endRun();
+                runAttribute = -1;
+                markup += '<span class="' + PageScreen.classOf(attribute) + ' cell">' + this.glyphs[byte] + "</span>";
+            }
         }
+        endRun();
+        return markup;
+    }
+
+    // row counts from 1.
+    drawRow(row, bytes) {
+        const markup = this.markupOf(bytes);
+        if (markup === this.shown[row - 1]) return;
+        this.shown[row - 1] = markup;
+        this.rows[row - 1].innerHTML = markup;
     }
 
     // Rows that scrolled off the top, oldest first, each as drawRow takes it.
+    // They are added to the history at the next frame, so that a long
+    // listing shows its last screen without waiting for them.
     addHistory(bytes, rows) {
         const rowBytes = 2 * this.width;
-        const added = document.createDocumentFragment();
-        for (let row = 0; row < rows; ++row) {
-            added.appendChild(this.historyRow(bytes.subarray(row * rowBytes, (row + 1) * rowBytes)));
+        for (let row = Math.max(0, rows - this.historyRowsKept); row < rows; ++row) {
+            this.pendingHistory.push(bytes.slice(row * rowBytes, (row + 1) * rowBytes));
         }
-        this.history.appendChild(added);
+        const excess = this.pendingHistory.length - this.historyRowsKept;
+        if (excess > 0) this.pendingHistory.splice(0, excess);
+        if (this.pendingHistory.length === rows || excess > 0 || !this.historyFrame) {
+            if (!this.historyFrame) this.historyFrame = requestAnimationFrame(() => this.showHistory());
+        }
+    }
+
+    showHistory() {
+        this.historyFrame = null;
+        let markup = "";
+        for (const bytes of this.pendingHistory) markup += '<div class="row">' + this.markupOf(bytes) + "</div>";
+        this.pendingHistory = [];
+        this.history.insertAdjacentHTML("beforeend", markup);
         let excess = this.history.childElementCount - this.historyRowsKept;
         while (excess-- > 0) this.history.firstElementChild.remove();
         // As a terminal does on output, the view follows the screen.
         this.container.scrollTop = this.container.scrollHeight;
-    }
-
-    // A row of the history: one span for each run of cells in one look.
-    historyRow(bytes) {
-        const line = document.createElement("div");
-        line.className = "row";
-        let run = "";
-        let look = null;
-        const flush = () => {
-            if (run === "") return;
-            const span = document.createElement("span");
-            span.className = look;
-            span.textContent = run;
-            line.appendChild(span);
-            run = "";
-        };
-        for (let column = 0; column < this.width; ++column) {
-            const cellLook = PageScreen.classOf(bytes[2 * column + 1]);
-            if (cellLook !== look) {
-                flush();
-                look = cellLook;
-            }
-            run += this.glyphs[bytes[2 * column]];
-        }
-        flush();
-        return line;
     }
 
     // shape: 0 hidden, 1 underline (overwrite), 2 block over the lower half (insert).
@@ -111,7 +122,6 @@ class PageScreen {
         this.cursor.classList.toggle("insert", shape === 2);
         this.cursor.style.setProperty("--row", row - 1);
         this.cursor.style.setProperty("--column", column - 1);
-        this.cursorRow = row;
         // The cursor shows while the program waits for a key: the row being
         // typed on is told to screen readers.
         if (shape !== 0 && this.onWaitForKey) this.onWaitForKey(this.rowText(row));
@@ -143,15 +153,16 @@ class PageScreen {
     }
 
     rowText(row) {
-        return this.cells[row - 1].map((cell) => cell.textContent).join("");
+        return this.rows[row - 1].textContent;
     }
 
-    // The whole screen as text, a row a line, for the controls and the tests.
+    // The whole screen as text, a row a line.
     text() {
-        const lines = [];
-        for (let row = 1; row <= this.height; ++row) lines.push(this.rowText(row));
-        return lines.join("\n");
+        return this.rows.map((row) => row.textContent).join("\n");
     }
 }
+
+// The bytes whose glyphs markup must escape.
+PageScreen.escaped = { 0x26: "&amp;", 0x3c: "&lt;", 0x3e: "&gt;" };
 
 window.PageScreen = PageScreen;
