@@ -1,17 +1,19 @@
 #!/usr/bin/env python3
 """Runs the printer-listing benchmark: the listing of 32,767 lines of 80
 characters into a file, as a process, beside cat writing the same bytes into
-a file. Prints the best time of each over a few rounds and their ratio.
+a file, the two run in turn. Prints the median time of each over the rounds
+and their ratio with its target.
 Usage: bench/printer_listing.py [build directory, default build]"""
 
 import os
+import statistics
 import subprocess
 import sys
 import tempfile
 import time
 
 ROUNDS = 41
-TARGET = 2.0
+TARGET = 1.2
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, 'build')
@@ -29,13 +31,13 @@ def timed(command, output):
         return time.perf_counter() - start
 
 
-def best_of_both(first, second):
-    """The best time of each, the two run in turn so that a busy moment of the machine hits both."""
+def medians_in_turn(first, second):
+    """The median time of each, the two run in turn so that a busy moment of the machine hits both."""
     times = ([], [])
     for _ in range(ROUNDS):
         times[0].append(timed(*first))
         times[1].append(timed(*second))
-    return min(times[0]), min(times[1])
+    return statistics.median(times[0]), statistics.median(times[1])
 
 
 with tempfile.TemporaryDirectory() as work:
@@ -43,12 +45,13 @@ with tempfile.TemporaryDirectory() as work:
     subprocess.run([program, '--expected', expected], check=True)
     listing_file = os.path.join(work, 'lpt1')
     cat_file = os.path.join(work, 'cat')
-    listing, cat = best_of_both(([program, listing_file], listing_file),
+    listing, cat = medians_in_turn(([program, listing_file], listing_file),
                                 (['sh', '-c', 'exec cat "$0" > "$1"', expected, cat_file], cat_file))
     with open(expected, 'rb') as a, open(listing_file, 'rb') as b:
         same = a.read() == b.read()
     size = os.path.getsize(expected)
 ratio = listing / cat
-print('printer listing: %d bytes, the listing %.2f ms, cat %.2f ms' % (size, listing * 1e3, cat * 1e3))
+print('printer listing: %d bytes, medians of %d alternated runs: the listing %.2f ms, cat %.2f ms'
+      % (size, ROUNDS, listing * 1e3, cat * 1e3))
 print('streams match: %s' % ('yes' if same else 'NO'))
 print('ratio %.2f (target <= %.2f): %s' % (ratio, TARGET, 'within' if ratio <= TARGET else 'OVER'))

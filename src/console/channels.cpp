@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "console/endings.h"
 #include "console/run_time_error.h"
 
 namespace console {
@@ -67,6 +68,8 @@ void Channels::closeAllChannels() {
             printer_.flush();
         } catch (const RunTimeErrorRaised&) {
             keepFirst();
+        } catch (const BreakRequested&) {
+            // The break key while the last bytes waited for the printer: they are dropped.
         }
         if (const auto message = printer_.close()) platform_.streams.writeError(*message);
     }

@@ -2,41 +2,46 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "console/critical_error.h"
+#include "console/endings.h"
 #include "console/run_time_error.h"
 
 namespace console {
 
 namespace {
 
-// Unsent bytes are handed over once they reach this many.
-constexpr std::size_t kBlockSize = 64 * 1024;
+constexpr std::align_val_t kBlockAlignment{PrinterChannel::blockAlignment};
 
-constexpr std::uint8_t kCarriageReturn = 0x0D;
-constexpr std::uint8_t kLineFeed = 0x0A;
+constexpr char kCarriageReturn = 0x0D;
+constexpr char kLineFeed = 0x0A;
 constexpr std::uint8_t kFirstPrintable = 0x20;
 
-// How many bytes of 20h or above a text holds: eight bytes at a time, a byte
-// counting when any of its top three bits is set.
-std::size_t printableCount(std::string_view text) {
-    constexpr std::uint64_t lowBits = 0x0101010101010101u;
-    std::size_t count = 0;
+bool isControl(char c) { return static_cast<std::uint8_t>(c) < kFirstPrintable; }
+
+// How many bytes at the start of the text are printable: eight bytes at a
+// time while none of them is a control byte (a byte below 20h sets the top bit
+// of its byte in the difference), then byte by byte.
+std::size_t printableRun(std::string_view text) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
     std::size_t i = 0;
     for (; i + 8 <= text.size(); i += 8) {
         std::uint64_t word;
         std::memcpy(&word, text.data() + i, 8);
-        // One bit a byte, then their sum in the top byte.
-        const std::uint64_t marks = ((word >> 5) | (word >> 6) | (word >> 7)) & lowBits;
-        count += static_cast<std::size_t>((marks * lowBits) >> 56);
+        if (((word - kOnes * kFirstPrintable) & ~word & (kOnes * 0x80)) != 0) break;
     }
-    for (; i < text.size(); ++i) count += static_cast<std::uint8_t>(text[i]) >= kFirstPrintable ? 1 : 0;
-    return count;
+    return static_cast<std::size_t>(std::find_if(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(), isControl) -
+                                    text.begin());
 }
 
 }  // namespace
 
+void PrinterChannel::BlockDelete::operator()(char* block) const { ::operator delete[](block, kBlockAlignment); }
+
 void PrinterChannel::raiseFor(const platform::DosStatus& status, CallSite where) {
+    // The break key, pressed while the program waited for the printer.
+    if (status.ctrlBreak) endOnBreak();
     if (status.critical) raiseCriticalError(status, dos_.version(), where);
     raiseRunTimeError(errors::DeviceUnavailable, where);
 }
@@ -45,74 +50,75 @@ void PrinterChannel::openPrinter(CallSite where) {
     const platform::DosStatus opened = port_.open();
     if (!opened.succeeded()) raiseFor(opened, where);
     open_ = true;
-    unsent_.reserve(kBlockSize + 1024);
+    if (!block_) block_.reset(static_cast<char*>(::operator new[](blockSize, kBlockAlignment)));
+    fill_ = 0;
 }
 
-void PrinterChannel::sendLineControl(std::uint8_t byte) {
+void PrinterChannel::putAcrossBlocks(std::string_view bytes, CallSite where) {
+    while (!bytes.empty()) {
+        const std::size_t taken = std::min(bytes.size(), blockSize - fill_);
+        std::memcpy(block_.get() + fill_, bytes.data(), taken);
+        fill_ += taken;
+        bytes.remove_prefix(taken);
+        if (fill_ == blockSize) handOver(where);
+    }
+}
+
+void PrinterChannel::sendControl(char byte, CallSite where) {
     if (byte == kLineFeed && afterCr_) {
         // Sent already, with its CR.
         afterCr_ = false;
         return;
     }
-    unsent_ += static_cast<char>(byte);
     afterCr_ = byte == kCarriageReturn;
     if (afterCr_) {
         printerColumn_ = 0;
-        unsent_ += static_cast<char>(kLineFeed);
-    }
-}
-
-void PrinterChannel::sendRun(std::string_view run) {
-    const auto printable = [](char c) { return static_cast<std::uint8_t>(c) >= kFirstPrintable; };
-    while (!run.empty()) {
-        const std::size_t room = printerWidth - printerColumn_;
-        const std::size_t counted = printableCount(run);
-        // The bytes up to the break, when the run reaches it.
-        std::size_t taken = run.size();
-        if (counted >= room) {
-            taken = room;
-            if (counted != run.size())
-                for (std::size_t seen = 0, i = 0; i < run.size(); ++i)
-                    if (printable(run[i]) && ++seen == room) {
-                        taken = i + 1;
-                        break;
-                    }
-        }
-        unsent_.append(run.substr(0, taken));
-        afterCr_ = false;
-        printerColumn_ = static_cast<std::uint8_t>(printerColumn_ + std::min(counted, room));
-        // The break after the 80th printable byte.
-        if (printerColumn_ >= printerWidth) sendLineControl(kCarriageReturn);
-        run.remove_prefix(taken);
+        put("\r\n", where);
+    } else {
+        put(std::string_view(&byte, 1), where);
     }
 }
 
 void PrinterChannel::printerWriteLine(std::string_view text, CallSite where) {
     if (!open_) openPrinter(where);
     while (!text.empty()) {
-        const std::size_t control = std::min(text.find('\r'), text.find('\n'));
-        sendRun(text.substr(0, control));
-        if (control == std::string_view::npos) break;
-        sendLineControl(static_cast<std::uint8_t>(text[control]));
-        text.remove_prefix(control + 1);
+        // The printable bytes up to the next control byte or the break, whichever comes first.
+        const std::size_t room = printerWidth - printerColumn_;
+        const auto end = text.begin() + static_cast<std::ptrdiff_t>(std::min(text.size(), room));
+        const std::size_t printable = printableRun(text.substr(0, static_cast<std::size_t>(end - text.begin())));
+        if (printable > 0) {
+            put(text.substr(0, printable), where);
+            afterCr_ = false;
+            printerColumn_ = static_cast<std::uint8_t>(printerColumn_ + printable);
+            text.remove_prefix(printable);
+        }
+        if (printerColumn_ == printerWidth) {
+            // The break after the 80th printable byte.
+            sendControl(kCarriageReturn, where);
+        } else if (!text.empty()) {
+            sendControl(text.front(), where);
+            text.remove_prefix(1);
+        }
     }
-    sendLineControl(kCarriageReturn);
-    sendLineControl(kLineFeed);
-    if (unsent_.size() >= kBlockSize) flush(where);
+    sendControl(kCarriageReturn, where);
+    sendControl(kLineFeed, where);
+}
+
+void PrinterChannel::handOver(CallSite where) {
+    const platform::DosStatus written = port_.write(std::string_view(block_.get(), fill_));
+    // A printer that failed is not given the same bytes again at the close.
+    fill_ = 0;
+    if (!written.succeeded()) raiseFor(written, where);
 }
 
 void PrinterChannel::flush(CallSite where) {
-    if (unsent_.empty()) return;
-    const platform::DosStatus written = port_.write(unsent_);
-    // A printer that failed is not given the same bytes again at the close.
-    unsent_.clear();
-    if (!written.succeeded()) raiseFor(written, where);
+    if (open_ && fill_ > 0) handOver(where);
 }
 
 std::optional<std::string> PrinterChannel::close() {
     if (!open_) return std::nullopt;
     open_ = false;
-    unsent_.clear();
+    fill_ = 0;
     return port_.close();
 }
 

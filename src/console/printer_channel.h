@@ -8,17 +8,19 @@
 // line ends with a CR; the LF of that CR LF pair is not sent a second time, so
 // every line ends in exactly 0Dh 0Ah.
 //
-// The bytes are handed to the printer in blocks of whole lines, and whatever
-// is left when a listing ends (flush), so the printer has every line of a
-// listing before the program goes on.
+// The bytes are handed to the printer in whole blocks of 64 KiB, page-aligned,
+// and whatever is left when a listing ends (flush), so the printer has every
+// line of a listing before the program goes on.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <optional>
-#include "console/call_site.h"
 #include <string>
 #include <string_view>
 
+#include "console/call_site.h"
 #include "platform/dos.h"
 #include "platform/printer_port.h"
 
@@ -27,6 +29,9 @@ namespace console {
 class PrinterChannel {
 public:
     static constexpr std::uint8_t printerWidth = 80;
+    // Whole pages, so that a file printed to is written a page at a time.
+    static constexpr std::size_t blockSize = 64 * 1024;
+    static constexpr std::size_t blockAlignment = 4096;
 
     PrinterChannel(platform::PrinterPort& port, platform::Dos& dos) : port_(port), dos_(dos) {}
 
@@ -42,11 +47,22 @@ public:
     std::uint8_t printerColumn() const { return printerColumn_; }
 
 private:
+    struct BlockDelete {
+        void operator()(char* block) const;
+    };
+
     void openPrinter(CallSite where);
-    // A CR, which brings its LF at once, or an LF, not sent again right after a CR.
-    void sendLineControl(std::uint8_t byte);
-    // Bytes without CR or LF among them, broken after the 80th printable one.
-    void sendRun(std::string_view run);
+    // Bytes into the block; each block that fills is handed over.
+    void put(std::string_view bytes, CallSite where) {
+        if (bytes.size() >= blockSize - fill_) return putAcrossBlocks(bytes, where);
+        std::memcpy(block_.get() + fill_, bytes.data(), bytes.size());
+        fill_ += bytes.size();
+    }
+    void putAcrossBlocks(std::string_view bytes, CallSite where);
+    // A byte below 20h: a CR, which brings its LF at once; an LF, not sent
+    // again right after a CR; any other, sent without moving the column.
+    void sendControl(char byte, CallSite where);
+    void handOver(CallSite where);
     [[noreturn]] void raiseFor(const platform::DosStatus& status, CallSite where);
 
     platform::PrinterPort& port_;
@@ -54,7 +70,8 @@ private:
     bool open_ = false;
     std::uint8_t printerColumn_ = 0;
     bool afterCr_ = false;
-    std::string unsent_;
+    std::unique_ptr<char[], BlockDelete> block_;
+    std::size_t fill_ = 0;
 };
 
 }  // namespace console

@@ -50,14 +50,18 @@ struct DosStatus {
     std::uint16_t error = 0;          // 0 when the call succeeded
     std::uint16_t extendedError = 0;  // what function 59h would report for the error
     std::optional<CriticalError> critical;
+    // The break key was pressed while DOS waited for the device: DOS calls
+    // the program's Ctrl+C handler (interrupt 23h) instead of returning.
+    bool ctrlBreak = false;
 
-    bool succeeded() const { return error == 0 && !critical; }
+    bool succeeded() const { return error == 0 && !critical && !ctrlBreak; }
 
     static DosStatus ok() { return DosStatus{}; }
     static DosStatus failed(std::uint16_t error, std::uint16_t extendedError = 0) {
         return DosStatus{error, extendedError == 0 ? error : extendedError, std::nullopt};
     }
     static DosStatus criticalError(CriticalError error) { return DosStatus{0, 0, error}; }
+    static DosStatus breakPressed() { return DosStatus{0, 0, std::nullopt, true}; }
     friend bool operator==(const DosStatus&, const DosStatus&) = default;
 };
 

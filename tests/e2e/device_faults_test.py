@@ -206,10 +206,18 @@ def lock_held_elsewhere(notice):
 # Printer cases: (name, message, printer or None for the default, minimum, standard error)
 def printer_cases(notice, work):
     os.mkdir(os.path.join(work, 'not-for-nobody'), 0o700)
+    def unavailable(printer, reason):
+        return ('quendrilvasteum: cannot print to "%s" (%s); QUENDRILVASTEUM_PRINTER names the printer: '
+                'a device, a file or |command\n' % (printer, reason)).encode()
+
+    gone = os.path.join(work, 'gone', 'lpt1')
+    not_for_nobody = os.path.join(work, 'not-for-nobody', 'lpt1')
     cases = [
-        ('printer in a missing directory', 'Device unavailable', os.path.join(work, 'gone', 'lpt1'), 3, b'', ()),
-        ('printer is a directory', 'Device unavailable', work, 3, b'', ()),
-        ('printer nobody may write', 'Device unavailable', os.path.join(work, 'not-for-nobody', 'lpt1'), 3, b'', ds.NOBODY),
+        ('printer in a missing directory', 'Device unavailable', gone, 3,
+         unavailable(gone, 'No such file or directory'), ()),
+        ('printer is a directory', 'Device unavailable', work, 3, unavailable(work, 'Is a directory'), ()),
+        ('printer nobody may write', 'Device unavailable', not_for_nobody, 3,
+         unavailable(not_for_nobody, 'Permission denied'), ds.NOBODY),
         ('printer out of paper', 'Out of paper', '/dev/full', 3, b'', ()),
         # More than a pipe holds, so the program meets the command's end.
         ('print command that exits at once', 'Device fault', '|exit 0', 3000, b'', ()),
@@ -217,7 +225,8 @@ def printer_cases(notice, work):
          b'quendrilvasteum: the print command "exit 5" failed (exit status 5)\n', ()),
     ]
     if not os.path.exists('/dev/lp0'):
-        cases.append(('no parallel port', 'Device unavailable', None, 3, b'', ()))
+        cases.append(('no parallel port', 'Device unavailable', None, 3,
+                      unavailable('/dev/lp0', 'No such file or directory'), ()))
     long_phrases = ['%d' % k + 'x' * 78 for k in range(10)]
     for name, message, printer, minimum, stderr, prefix in cases:
         session = ds.DeviceSession(notice, 'printer', minimum, long_phrases)

@@ -46,6 +46,8 @@ LinuxPlatform::LinuxPlatform() : parts_(std::make_unique<Parts>()) {
         p.terminalKeyboard->takeLineFeedsAsEnter(session.typedAheadWithEnterAsLineFeed());
         p.terminalKeyboard->takeBytesReadAhead(session.bytesReadAhead());
         p.streams.setBeforeWait([&p] { p.renderer->present(); });
+        TerminalKeyboard& keys = *p.terminalKeyboard;
+        p.printer.watchForBreak(BreakWatch{keys.breakWakes(), [&keys] { return keys.breakTyped(); }});
         p.streams.holdErrorsUntilReleased();
     }
     Terminal& terminal = p.renderer ? static_cast<Terminal&>(*p.renderer) : p.noTerminal;
@@ -62,6 +64,8 @@ LinuxPlatform::~LinuxPlatform() {
     }
     parts_->session.end();
     parts_->streams.flushOutput();
+    // Only now, with the terminal the shell's again, is a print command waited for.
+    for (const std::string& line : parts_->printer.finish()) parts_->streams.writeError(line);
     parts_->streams.releaseErrors();
 }
 

@@ -12,6 +12,7 @@ namespace platform::linux_host {
 
 namespace {
 constexpr std::size_t kReadChunk = 4096;
+constexpr std::uint8_t kCtrlC = 0x03;
 }  // namespace
 
 TerminalKeyboard::TerminalKeyboard(int ttyFd, Terminal& view, KeyDecoder decoder)
@@ -36,6 +37,12 @@ Key TerminalKeyboard::takeKey() {
         const bool sequenceBegun = !bytes_.empty();
         if (waitForInput(sequenceBegun ? kSequenceWaitMilliseconds : -1) == Wait::Quiet) decodeBuffered(false);
     }
+}
+
+bool TerminalKeyboard::breakTyped() {
+    collect();
+    return std::any_of(keys_.begin(), keys_.end(),
+                       [](const Key& key) { return key.isCtrlBreak() || key == Key::typed(kCtrlC); });
 }
 
 void TerminalKeyboard::discardTypeAhead() {

@@ -21,6 +21,7 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/key_decoder.h"
 #include "platform/keyboard.h"
@@ -53,6 +54,12 @@ public:
     bool keyWaiting() override;
     Key takeKey() override;
     void discardTypeAhead() override;
+
+    // For a wait elsewhere that the break must still end (the printer's): the
+    // descriptors that wake for a key or a SIGINT, and whether the break has
+    // come (Ctrl+C typed, or a SIGINT). The keys read stay in the type-ahead buffer.
+    std::vector<int> breakWakes() const { return {ttyFd_, breakSignal_.wakeDescriptor()}; }
+    bool breakTyped();
 
 private:
     enum class Wait { Input, Quiet, Interrupted };

@@ -8,6 +8,7 @@
 
 #include "console/channels.h"
 #include "console/critical_error.h"
+#include "console/endings.h"
 #include "console/run_time_error.h"
 #include "support/memory_platform.h"
 
@@ -87,6 +88,22 @@ TEST_F(PrinterChannelTest, LinesAndBreaks) {
     }
 }
 
+TEST_F(PrinterChannelTest, ControlByteAnywhereInALineStaysWhereItIsAndMovesNoColumn) {
+    // 84 printable bytes and a control byte at every place among them: the
+    // break still comes after the 80th printable byte.
+    for (std::size_t at = 0; at <= 84; ++at) {
+        SCOPED_TRACE(at);
+        MemoryPlatform fresh;
+        console::Channels own{fresh.platform};
+        std::string text(84, 'p');
+        text.insert(at, 1, '\x1F');
+        const std::size_t breakAfter = at < 80 ? 81 : 80;
+        own.printerWriteLine(text);
+        own.flushPrinter();
+        EXPECT_EQ(fresh.printer.printed, text.substr(0, breakAfter) + "\r\n" + text.substr(breakAfter) + "\r\n");
+    }
+}
+
 TEST_F(PrinterChannelTest, OpenedByTheFirstLineAndSharedByLaterListings) {
     EXPECT_EQ(machine.printer.opens, 0);
     printed({"one", std::string(80, 'b')});
@@ -104,11 +121,38 @@ TEST_F(PrinterChannelTest, EveryLineIsHandedOverByTheFlushAtTheEndOfAListing) {
     EXPECT_EQ(machine.printer.printed, "");
     channels.flushPrinter();
     EXPECT_EQ(machine.printer.printed, "x\r\nx\r\nx\r\n");
-    // Long listings go out in blocks of whole lines before their end.
-    for (int i = 0; i < 1000; ++i) channels.printerWriteLine(std::string(79, 'y'));
-    EXPECT_GT(machine.printer.writeSizes.size(), 1u);
-    for (std::size_t i = 1; i < machine.printer.writeSizes.size(); ++i)
-        EXPECT_EQ(machine.printer.writeSizes[i] % 81, 0u);
+    // Long listings go out in whole blocks of 64 KiB before their end, the rest with the flush.
+    for (int i = 0; i < 2000; ++i) channels.printerWriteLine(std::string(79, 'y'));
+    const std::vector<std::size_t> beforeFlush = machine.printer.writeSizes;
+    channels.flushPrinter();
+    const std::vector<std::size_t>& sizes = machine.printer.writeSizes;
+    EXPECT_EQ(beforeFlush, (std::vector<std::size_t>{9, 65536, 65536}));
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{9, 65536, 65536, 2000 * 81 - 2 * 65536}));
+    EXPECT_EQ(machine.printer.printed.size(), 9u + 2000 * 81);
+    EXPECT_EQ(machine.printer.printed.substr(9, 81), std::string(79, 'y') + "\r\n");
+}
+
+TEST_F(PrinterChannelTest, BreakKeyWhileThePrinterWaitsIsTheBreakEnding) {
+    // The port says the break key came while it waited for the printer, at the open or a write.
+    for (const bool atOpen : {true, false}) {
+        SCOPED_TRACE(atOpen);
+        MemoryPlatform fresh;
+        console::Channels own{fresh.platform};
+        if (atOpen)
+            fresh.printer.openAnswer = DosStatus::breakPressed();
+        else
+            fresh.printer.writeAnswer = DosStatus::breakPressed();
+        EXPECT_THROW(
+            {
+                own.printerWriteLine("text");
+                own.flushPrinter();
+            },
+            console::BreakRequested);
+        // The ending then closes the printer without waiting for it again.
+        own.closeAllChannels();
+        EXPECT_EQ(fresh.printer.writeSizes.size(), atOpen ? 0u : 1u);
+        EXPECT_EQ(fresh.printer.printed, "");
+    }
 }
 
 TEST_F(PrinterChannelTest, NothingIsOpenedWithoutAPrintedLineAndCloseSendsNothing) {

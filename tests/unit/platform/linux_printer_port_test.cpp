@@ -2,12 +2,20 @@
 // their failures comes out as a run-time error.
 #include "platform/linux/linux_printer_port.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "console/channels.h"
+#include "console/endings.h"
 #include "console/run_time_error.h"
 #include "support/environment_variable.h"
 #include "support/memory_platform.h"
@@ -23,9 +31,13 @@ using testing_support::TemporaryDirectory;
 // The program's printer channel on a Linux printer.
 class LinuxPrinter {
 public:
-    explicit LinuxPrinter(std::string printer) : port(std::move(printer)) {}
+    static constexpr int kBreak = -1;
 
-    // Prints the lines and closes the channels; the run-time error, or 0.
+    explicit LinuxPrinter(std::string printer, int timeoutMilliseconds = 2000)
+        : port(std::move(printer), timeoutMilliseconds) {}
+
+    // Prints the lines and closes the channels, then finishes the printer as
+    // the program's end does; the run-time error, kBreak for the break, or 0.
     int print(const std::vector<std::string>& lines) {
         console::Channels channels{host};
         int error = 0;
@@ -34,19 +46,39 @@ public:
             channels.flushPrinter();
         } catch (const console::RunTimeErrorRaised& raised) {
             error = raised.error.number;
+        } catch (const console::BreakRequested&) {
+            error = kBreak;
         }
         try {
             channels.closeAllChannels();
         } catch (const console::RunTimeErrorRaised& raised) {
             if (error == 0) error = raised.error.number;
         }
+        finished = port.finish();
         return error;
     }
 
     testing_support::MemoryPlatform machine;
     LinuxPrinterPort port;
     platform::Platform host = testing_support::withDevice(machine.platform, port);
+    std::vector<std::string> finished;  // the lines for standard error at the end
 };
+
+// What the program says on standard error for a printer it cannot use.
+std::string unavailable(const std::string& printer, const std::string& reason) {
+    return "quendrilvasteum: cannot print to \"" + printer + "\" (" + reason +
+           "); QUENDRILVASTEUM_PRINTER names the printer: a device, a file or |command";
+}
+
+// More than any pipe holds.
+std::vector<std::string> longListing() { return std::vector<std::string>(3000, std::string(80, 'x')); }
+
+// The process named in a line about a print command left running, which the test then ends.
+void endLeftRunning(const std::string& line) {
+    const std::size_t at = line.rfind("(process ");
+    ASSERT_NE(at, std::string::npos) << line;
+    ::kill(std::stoi(line.substr(at + 9)), SIGKILL);
+}
 
 TEST(LinuxPrinterPort, FileIsCreatedAndAppendedTo) {
     TemporaryDirectory directory;
@@ -78,10 +110,40 @@ TEST(LinuxPrinterPort, PathFailures) {
         SCOPED_TRACE(c.line);
         LinuxPrinter printer(c.printer);
         EXPECT_EQ(printer.print({"text"}), c.error);
+        if (c.error == console::errors::DeviceUnavailable) {
+            ASSERT_EQ(printer.finished.size(), 1u);
+            EXPECT_TRUE(printer.finished[0].starts_with("quendrilvasteum: cannot print to \"" + c.printer + "\" ("));
+        }
     }
     // Nothing is ever made under /dev.
     EXPECT_FALSE(std::filesystem::exists("/dev/quendrilvasteum-no-such-printer"));
     EXPECT_FALSE(std::filesystem::exists(directory.file("missing-dir")));
+}
+
+TEST(LinuxPrinterPort, LinkThatLeadsNowhereIsFollowedToItsFileButNeverIntoDev) {
+    TemporaryDirectory directory;
+    // Under /dev, a link to a link, and a directory that is itself a link into /dev.
+    const std::string inDev = "/dev/shm/quendrilvasteum-test-printer-" + std::to_string(::getpid());
+    std::filesystem::create_symlink(inDev, directory.file("to-dev"));
+    std::filesystem::create_symlink(directory.file("to-dev"), directory.file("to-link"));
+    std::filesystem::create_directory_symlink("/dev/shm", directory.file("dev-dir"));
+    std::filesystem::create_symlink(
+        directory.file("dev-dir") + "/quendrilvasteum-test-printer-" + std::to_string(::getpid()),
+        directory.file("through-dir"));
+    for (const std::string link : {"to-dev", "to-link", "through-dir"}) {
+        SCOPED_TRACE(link);
+        LinuxPrinter printer(directory.file(link));
+        EXPECT_EQ(printer.print({"text"}), console::errors::DeviceUnavailable);
+        EXPECT_EQ(printer.finished,
+                  std::vector<std::string>{unavailable(directory.file(link), "No such file or directory")});
+        EXPECT_FALSE(std::filesystem::exists(inDev));
+        std::filesystem::remove(inDev);
+    }
+    // Elsewhere the file it names is made, and printed to.
+    std::filesystem::create_symlink(directory.file("made-by-link"), directory.file("elsewhere"));
+    LinuxPrinter printer(directory.file("elsewhere"));
+    EXPECT_EQ(printer.print({"text"}), 0);
+    EXPECT_EQ(readFile(directory.file("made-by-link")), "text\r\n");
 }
 
 TEST(LinuxPrinterPort, CommandGetsThePrintedBytesOnItsInputAsOneJob) {
@@ -90,15 +152,173 @@ TEST(LinuxPrinterPort, CommandGetsThePrintedBytesOnItsInputAsOneJob) {
     LinuxPrinter printer("|cat > '" + out + "'");
     EXPECT_EQ(printer.print({"a", "b\x80"}), 0);
     EXPECT_EQ(readFile(out), "a\r\nb\x80\r\n");
+    EXPECT_TRUE(printer.finished.empty());
     EXPECT_TRUE(printer.machine.streams.errors.empty());
 }
 
-TEST(LinuxPrinterPort, CommandThatFailsIsNamedOnStandardErrorAtTheClose) {
-    LinuxPrinter printer("|cat >/dev/null; exit 3");
+TEST(LinuxPrinterPort, WhatACommandSaysComesAtTheEndWithTheNameOfOneThatFailed) {
+    struct {
+        int line;
+        std::string command;
+        std::vector<std::string> finished;
+    } cases[] = {
+        {__LINE__,
+         "|cat >/dev/null; exit 3",
+         {"quendrilvasteum: the print command \"cat >/dev/null; exit 3\" failed (exit status 3)"}},
+        {__LINE__,
+         "|cat >/dev/null; echo 'lp: no such printer' >&2; printf 'second' >&2; exit 1",
+         {"lp: no such printer", "second",
+          "quendrilvasteum: the print command \"cat >/dev/null; echo 'lp: no such printer' >&2; printf 'second' "
+          ">&2; exit 1\" failed (exit status 1)"}},
+        // A warning of a command that did its job is shown too; its standard output goes nowhere.
+        {__LINE__, "|echo 'lp: a warning' >&2; echo 'request id 7'; cat >/dev/null", {"lp: a warning"}},
+        {__LINE__,
+         "|cat >/dev/null; kill -TERM $$",
+         {"quendrilvasteum: the print command \"cat >/dev/null; kill -TERM $$\" failed (killed by signal 15)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        LinuxPrinter printer(c.command);
+        EXPECT_EQ(printer.print({"a"}), 0);
+        EXPECT_EQ(printer.finished, c.finished);
+        // Nothing reaches the screen's standard error while the program runs.
+        EXPECT_TRUE(printer.machine.streams.errors.empty());
+    }
+}
+
+TEST(LinuxPrinterPort, CommandStillRunningAtTheEndIsNamedAndLeftRunning) {
+    LinuxPrinter printer("|exec sleep 30", 100);
     EXPECT_EQ(printer.print({"a"}), 0);
-    ASSERT_EQ(printer.machine.streams.errors.size(), 1u);
-    EXPECT_EQ(printer.machine.streams.errors[0],
-              "quendrilvasteum: the print command \"cat >/dev/null; exit 3\" failed (exit status 3)");
+    ASSERT_EQ(printer.finished.size(), 1u);
+    const std::string& line = printer.finished[0];
+    EXPECT_TRUE(
+        line.starts_with("quendrilvasteum: the print command \"exec sleep 30\" is still running after 100 ms; "
+                         "it is left to finish (process "))
+        << line;
+    const pid_t left = std::stoi(line.substr(line.rfind("(process ") + 9));
+    EXPECT_EQ(::kill(left, 0), 0) << "the command was not left running";
+    endLeftRunning(line);
+}
+
+TEST(LinuxPrinterPort, EmptyCommandIsDeviceUnavailable) {
+    for (const std::string command : {"|", "|   ", "| \t "}) {
+        SCOPED_TRACE(command);
+        LinuxPrinter printer(command);
+        EXPECT_EQ(printer.print({"text"}), console::errors::DeviceUnavailable);
+        std::string shown = command;
+        for (char& c : shown)
+            if (c == '\t') c = '?';
+        EXPECT_EQ(printer.finished, std::vector<std::string>{unavailable(shown, "the print command is empty")});
+    }
+}
+
+TEST(LinuxPrinterPort, PrinterThatTakesNoBytesIsDeviceTimeoutAfterTheTimeout) {
+    TemporaryDirectory directory;
+    const std::string fifo = directory.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    const std::string readFifo = directory.file("read-fifo");
+    ASSERT_EQ(::mkfifo(readFifo.c_str(), 0666), 0);
+    // A reader that never reads.
+    const int reader = ::open(readFifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    struct {
+        int line;
+        std::string printer;
+        std::vector<std::string> lines;
+        std::string said;  // the start of the line for standard error
+    } cases[] = {
+        {__LINE__, fifo, {"text"}, "quendrilvasteum: the printer \"" + fifo + "\" had no reader for 150 ms"},
+        {__LINE__, readFifo, longListing(),
+         "quendrilvasteum: the printer \"" + readFifo + "\" took no bytes for 150 ms"},
+        {__LINE__, "|exec sleep 30", longListing(),
+         "quendrilvasteum: the print command \"exec sleep 30\" is still running after 150 ms"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        LinuxPrinter printer(c.printer, 150);
+        EXPECT_EQ(printer.print(c.lines), console::errors::DeviceTimeout);
+        ASSERT_EQ(printer.finished.size(), 1u);
+        EXPECT_TRUE(printer.finished[0].starts_with(c.said)) << printer.finished[0];
+        if (c.printer.front() == '|') endLeftRunning(printer.finished[0]);
+    }
+    ::close(reader);
+}
+
+TEST(LinuxPrinterPort, FifoWhoseReaderComesWhileTheProgramWaitsIsPrintedTo) {
+    TemporaryDirectory directory;
+    const std::string fifo = directory.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    std::string got;
+    std::thread reader([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        got = readFile(fifo);
+    });
+    LinuxPrinter printer(fifo, 5000);
+    EXPECT_EQ(printer.print({"late", "reader"}), 0);
+    reader.join();
+    EXPECT_EQ(got, "late\r\nreader\r\n");
+    EXPECT_TRUE(printer.finished.empty());
+}
+
+TEST(LinuxPrinterPort, BreakKeyEndsAWaitForThePrinterAndOtherKeysDoNot) {
+    TemporaryDirectory directory;
+    const std::string fifo = directory.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    struct {
+        int line;
+        bool isBreak;
+        int error;
+    } cases[] = {
+        {__LINE__, true, LinuxPrinter::kBreak},
+        {__LINE__, false, console::errors::DeviceTimeout},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        // A key comes on a pipe while the program waits for the FIFO's reader.
+        int keys[2];
+        ASSERT_EQ(::pipe2(keys, O_CLOEXEC | O_NONBLOCK), 0);
+        int asked = 0;
+        LinuxPrinter printer(fifo, c.isBreak ? 10000 : 300);
+        printer.port.watchForBreak(platform::linux_host::BreakWatch{{keys[0]}, [&] {
+                                                                        char key;
+                                                                        while (::read(keys[0], &key, 1) == 1) ++asked;
+                                                                        return c.isBreak;
+                                                                    }});
+        std::thread typist([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            EXPECT_EQ(::write(keys[1], "k", 1), 1);
+        });
+        EXPECT_EQ(printer.print({"text"}), c.error);
+        typist.join();
+        EXPECT_EQ(asked, 1);
+        ::close(keys[0]);
+        ::close(keys[1]);
+    }
+}
+
+TEST(LinuxPrinterPort, TimeoutIsThirtySecondsAndOnlyShorterForTests) {
+    using platform::linux_host::printerTimeoutMilliseconds;
+    struct {
+        int line;
+        const char* setting;
+        int milliseconds;
+    } cases[] = {
+        {__LINE__, nullptr, 30000},
+        {__LINE__, "", 30000},
+        {__LINE__, "200", 200},
+        {__LINE__, "1", 1},
+        {__LINE__, "30000", 30000},
+        {__LINE__, "30001", 30000},
+        {__LINE__, "0", 30000},
+        {__LINE__, "-5", 30000},
+        {__LINE__, "20s", 30000},
+        {__LINE__, " 20", 30000},
+        {__LINE__, "99999999999999", 30000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(printerTimeoutMilliseconds(c.setting), c.milliseconds);
+    }
 }
 
 TEST(LinuxPrinterPort, CommandThatHasGoneIsDeviceFault) {
