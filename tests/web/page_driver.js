@@ -145,7 +145,9 @@ async function readScreen(tab) {
 async function storedFile(tab, name) {
     return tab.evaluate((fileName) => new Promise((resolve, reject) => {
         const opening = indexedDB.open("quendrilvasteum");
-        opening.onerror = () => reject(opening.error);
+        // Reading makes no database where there is none.
+        opening.onupgradeneeded = () => opening.transaction.abort();
+        opening.onerror = () => (opening.error && opening.error.name === "AbortError" ? resolve(null) : reject(opening.error));
         opening.onsuccess = () => {
             const database = opening.result;
             if (!database.objectStoreNames.contains("drive_c")) {
