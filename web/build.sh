@@ -7,16 +7,9 @@ cd "$(dirname "$0")/.."
 # /usr/share/nodejs; Debian's node looks there by itself, other builds of
 # node only when told.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-# Debian's emscripten comes with its system libraries built, in a cache it
-# may not add to (FROZEN_CACHE), so a build needs no network. Where that
-# cache is not ours to lock, a copy of its settings points at a private one.
-if [ ! -w /usr/share/emscripten/cache ] && [ -z "${EM_CACHE:-}" ]; then
-    export EM_CACHE="$PWD/build-web/emscripten-cache"
-    if [ ! -d "$EM_CACHE" ]; then
-        mkdir -p build-web
-        cp -r /usr/share/emscripten/cache "$EM_CACHE"
-    fi
-fi
+# Debian's emscripten comes with its system libraries built, in a cache that
+# it only reads (FROZEN_CACHE): a build needs no network and no write access
+# there, so any user can build, and builds side by side share it.
 emcmake cmake -S web -B build-web >/dev/null
 if [ $# -eq 0 ]; then
     cmake --build build-web -j "$(nproc)" >/dev/null

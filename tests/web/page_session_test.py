@@ -68,7 +68,8 @@ def check_whole_session(browser, notice):
 
 def check_devices(session):
     """A new start on the same tab: two runs of the file output, then the
-    printer; the file and the printout as the models have them."""
+    printer; the stored file byte for byte as the model has it, the same by
+    the download control and after a reload."""
     browser = session.browser
     session.start_again()
     session.model = pb.ScreenModel(80, 25)
@@ -290,6 +291,11 @@ def check_narrow_page_and_label_line(browser, notice):
         session.introduction_screen()
         session.type_line(ts.MINIMUM_PROMPT, [(["7"], "7", 1)], "the introduction on 40 columns")
         terminal = session.terminal
+        bells = terminal.read()["bells"]
+        # The keys are taken in order: when Up's bell has sounded, F5 has been taken.
+        browser.request("press", tab=tab, keys=["F5", "ArrowUp"])
+        check(terminal.poll(lambda: terminal.read()["bells"] >= bells + 1, 5) and terminal.read()["bells"] == bells + 1,
+              "F5 does nothing and makes no sound; Up sounds the bell")
         browser.request("press", tab=tab, keys=["Alt+t"])
         labels = "".join("%-8d" % k for k in range(1, 6))
         check(terminal.poll(lambda: terminal.text()[24] == labels.rstrip(), 5),

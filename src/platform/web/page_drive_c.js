@@ -18,17 +18,38 @@ class PageDriveC {
 
     database() {
         if (!this.opened) {
-            this.opened = new Promise((resolve, reject) => {
-                const request = indexedDB.open(this.databaseName, 1);
-                request.onupgradeneeded = () => request.result.createObjectStore("drive_c");
-                request.onsuccess = () => resolve(request.result);
-                request.onerror = () => reject(request.error);
-            });
+            this.opened = this.openDatabase();
             this.opened.catch(() => {
                 this.opened = null;
             });
         }
         return this.opened;
+    }
+
+    // The database with its file store, made when it is not there: also in a
+    // database of this name that some other code made without it.
+    async openDatabase() {
+        const open = (version) => new Promise((resolve, reject) => {
+            const request = version === undefined ? indexedDB.open(this.databaseName)
+                                                  : indexedDB.open(this.databaseName, version);
+            request.onupgradeneeded = () => {
+                if (!request.result.objectStoreNames.contains("drive_c")) request.result.createObjectStore("drive_c");
+            };
+            request.onsuccess = () => resolve(request.result);
+            request.onerror = () => reject(request.error);
+        });
+        let database = await open();
+        if (!database.objectStoreNames.contains("drive_c")) {
+            const version = database.version + 1;
+            database.close();
+            database = await open(version);
+        }
+        // Another tab that needs a newer version gets it: this one opens again.
+        database.onversionchange = () => {
+            database.close();
+            this.opened = null;
+        };
+        return database;
     }
 
     // One request on the file store, as a promise of its result.

@@ -92,6 +92,8 @@ class PageKeyboard {
         }
         if (ctrl) {
             const lower = key.toLowerCase();
+            // Ctrl+Shift+V pastes, as in a terminal (Ctrl+V types its character).
+            if (lower === "v" && event.shiftKey) return null;
             if (lower >= "a" && lower <= "z") {
                 const control = lower.charCodeAt(0) - 96;
                 return control === 3 ? PcKey.ctrlBreak : PcKey.typed(control);
