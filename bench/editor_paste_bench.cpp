@@ -22,6 +22,7 @@
 #include "console/line_editor.h"
 #include "memory_host.h"
 #include "platform/linux/terminal_renderer.h"
+#include "support/swapped_device.h"
 
 namespace {
 
@@ -90,8 +91,8 @@ std::vector<std::size_t> presentsOfEditing(const std::vector<std::vector<Key>>& 
     });
     keyboard.addBatch({});  // the prompt is presented before the first key is waited for
     for (const std::vector<Key>& batch : batches) keyboard.addBatch(batch);
-    platform::Platform machine{host.display, renderer,    keyboard,     host.streams,
-                               host.clock,   host.driveC, host.printer, host.dos};
+    platform::Platform machine =
+        testing_support::withDevice(testing_support::withDevice(host.platform, renderer), keyboard);
     console::Console console{machine};
     console.clearScreen();
     console.writeWithoutFit(" 1: ");

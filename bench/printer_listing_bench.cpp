@@ -13,6 +13,7 @@
 #include "console/console.h"
 #include "memory_host.h"
 #include "platform/linux/linux_printer_port.h"
+#include "support/swapped_device.h"
 
 namespace {
 
@@ -45,8 +46,7 @@ int main(int argc, char** argv) {
         return std::fclose(out) == 0 ? 0 : 1;
     }
     platform::linux_host::LinuxPrinterPort printer{argv[1]};
-    platform::Platform onPrinter{host.display, host.terminal, host.keyboard, host.streams,
-                                 host.clock,   host.driveC,   printer,       host.dos};
+    platform::Platform onPrinter = testing_support::withDevice(host.platform, printer);
     console::Console console{onPrinter};
     console::Channels channels{onPrinter};
     arrangement::runPrinterListing(generator, console, channels);

@@ -22,6 +22,7 @@
 #include "console/console.h"
 #include "memory_host.h"
 #include "platform/linux/linux_drive_c.h"
+#include "support/swapped_device.h"
 
 namespace {
 
@@ -96,8 +97,7 @@ int main() {
 
     bench::MemoryHost host;
     platform::linux_host::LinuxDriveC drive{{directory, false}};
-    platform::Platform onDisk{host.display, host.terminal, host.keyboard, host.streams,
-                              host.clock,   drive,         host.printer,  host.dos};
+    platform::Platform onDisk = testing_support::withDevice(host.platform, drive);
     const dialogue::Variables variables = benchVariables();
     const std::vector<std::string> lines = drawnLines(variables, host.clock);
     console::Console console{onDisk};

@@ -46,9 +46,10 @@
 #include "console/random_source.h"
 #include "drained_terminal.h"
 #include "memory_host.h"
-#include "platform/linux/linux_standard_streams.h"
+#include "platform/linux/descriptor_writes.h"
 #include "platform/linux/terminal_profile.h"
 #include "platform/linux/terminal_renderer.h"
+#include "support/swapped_device.h"
 
 namespace {
 
@@ -136,8 +137,7 @@ void listOnTerminal(const dialogue::Variables& variables, Sink sink,
     bench::MemoryHost host;
     platform::linux_host::TerminalRenderer renderer(host.display, capabilities, sink);
     host.display.setObserver(&renderer);
-    platform::Platform machine{host.display, renderer,    host.keyboard, host.streams,
-                               host.clock,   host.driveC, host.printer,  host.dos};
+    platform::Platform machine = testing_support::withDevice(host.platform, renderer);
     console::Console console{machine};
     console::RandomSource random;
     arrangement::ArrangementGenerator generator{variables, random, console::SeedClock{host.clock}};
@@ -198,10 +198,13 @@ int compareBytes() {
         listOnTerminal(
             variables, [&bytes](std::string_view more) { bytes += more.size(); }, capabilities);
         const double ratio = static_cast<double>(bytes) / static_cast<double>(least);
-        std::printf("bytes under TERM=%s: %zu, the least %zu: ratio %.2f (target <= %.2f in tmux)%s\n", type, bytes,
-                    least, ratio, kBytesTarget,
-                    capabilities.backColorErase ? (ratio <= kBytesTarget ? ": within" : ": OVER")
-                                                : ", without back colour erase in its entry");
+        std::printf(
+            "bytes under TERM=%s, as its terminfo entry says (no terminal asked): %zu, the least %zu: ratio %.2f", type,
+            bytes, least, ratio);
+        if (capabilities.backColorErase)
+            std::printf(" (target <= %.2f): %s\n", kBytesTarget, ratio <= kBytesTarget ? "within" : "OVER");
+        else
+            std::printf(" (no back colour erase; in tmux, which is asked its name, see tmux_listing)\n");
     }
     return 0;
 }

@@ -212,6 +212,8 @@ DecodedKey KeyDecoder::decodeEscape(std::string_view bytes, bool moreMayFollow) 
 DecodedKey KeyDecoder::decodeAltKey(std::string_view bytes, bool moreMayFollow) const {
     const DecodedKey inner = decode(bytes.substr(1), moreMayFollow);
     if (inner.decode == Decode::Partial) return partial();
+    // A terminal's answer right after Esc: the Esc was a key of its own.
+    if (inner.decode == Decode::Answer) return complete(kEsc, 1);
     return {inner.decode, kWithoutUse, inner.length + 1};
 }
 

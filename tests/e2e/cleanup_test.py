@@ -29,13 +29,16 @@ with cleanup.temporary_directory() as outer:
 
 def run_case(how, send=None):
     """Runs the test program; gives (its directory, its exit status, the lines it printed after it)."""
-    process = subprocess.Popen([sys.executable, "-c", PROGRAM, how], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                               text=True, env=os.environ)
-    directory = process.stdout.readline().strip()
-    if send is not None:
-        process.send_signal(send)
-    out, _ = process.communicate(timeout=30)
-    return directory, process.returncode, out.split()
+    process = subprocess.Popen([sys.executable, "-c", PROGRAM, how], stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL, text=True)
+    with process:
+        directory = process.stdout.readline().strip()
+        if send is not None:
+            process.send_signal(send)
+        # The rest through the same reader, which may hold it already.
+        after = process.stdout.read().split()
+        process.wait(timeout=30)
+    return directory, process.returncode, after
 
 
 CASES = [

@@ -15,11 +15,9 @@ import os
 import sys
 import threading
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
-
-import typed_session as ts  # noqa: E402
-from checks import check, exit_status  # noqa: E402
-from running import makers_notice  # noqa: E402
+import typed_session as ts
+from checks import check, exit_status
+from running import makers_notice
 
 # Terminal type, columns and rows; on 8 rows the line reaches the bottom of
 # the scroll area and scrolls it, and on 132 and 60 columns the screen (80

@@ -255,6 +255,9 @@ TEST(KeyDecoder, TerminalAnswersAreNoKeys) {
         {__LINE__, "\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c", {}},
         {__LINE__, "a\x1b[?62;22c\x1bP>|XTerm(379)\x1b\\b", {typed('a'), typed('b')}},
         {__LINE__, "\x1b[?c\x1b[A", {ext(ScanCode::Up)}},
+        // Esc typed just before an answer came stays Esc.
+        {__LINE__, "\x1b\x1b[?1;2c", {kEsc}},
+        {__LINE__, "\x1b\x1bP>|tmux 3.3a\x1b\\", {kEsc}},
         // An answer cut off is still no key.
         {__LINE__, "\x1bP>|tmux 3", {}},
         {__LINE__, "\x1b[?1;", {}},
