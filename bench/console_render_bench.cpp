@@ -34,7 +34,7 @@
 #include "console/console.h"
 #include "drained_terminal.h"
 #include "memory_host.h"
-#include "platform/linux/linux_standard_streams.h"
+#include "platform/linux/descriptor_writes.h"
 #include "platform/linux/terminal_renderer.h"
 #include "platform/platform.h"
 

@@ -46,7 +46,7 @@
 #include "console/random_source.h"
 #include "drained_terminal.h"
 #include "memory_host.h"
-#include "platform/linux/linux_standard_streams.h"
+#include "platform/linux/descriptor_writes.h"
 #include "platform/linux/terminal_profile.h"
 #include "platform/linux/terminal_renderer.h"
 #include "support/swapped_device.h"

@@ -1,11 +1,16 @@
-// The process entry: answers --help and --version, builds the Linux machine and
-// starts the program on it.
+// The process entry: makes the process state safe (the standard descriptors,
+// the signal policy), answers --help and --version, builds the Linux machine
+// and starts the program on it.
 #include <iostream>
+#include <string>
 #include <string_view>
 
 #include "console/start_program.h"
 #include "dialogue/program.h"
 #include "platform/linux/linux_platform.h"
+#include "platform/linux/linux_standard_streams.h"
+#include "platform/linux/signal_policy.h"
+#include "platform/linux/standard_descriptors.h"
 
 namespace {
 
@@ -38,19 +43,26 @@ constexpr std::string_view kHelp =
     "exit status: 0 at the normal end and after Ctrl+C, 255 after a run-time\n"
     "error, 1 when the terminal is too small, 2 for a wrong argument.\n";
 
+// Writes the answer to --help or --version; a standard output that refuses
+// it is a failure (status 1), as for the other command-line tools.
+int answer(std::string_view text) {
+    if (const auto failure = platform::linux_host::writeToStandardOutput(text)) {
+        std::cerr << *failure << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::linux_host::makeStandardDescriptorsSafe();
+    platform::linux_host::setSignalPolicy();
     if (argc > 1) {
         const std::string_view argument = argv[1];
-        if (argc == 2 && argument == "--help") {
-            std::cout << kHelp;
-            return 0;
-        }
-        if (argc == 2 && argument == "--version") {
-            std::cout << "quendrilvasteum " << QUENDRILVASTEUM_VERSION << "\n";
-            return 0;
-        }
+        if (argc == 2 && argument == "--help") return answer(kHelp);
+        if (argc == 2 && argument == "--version")
+            return answer(std::string("quendrilvasteum ") + QUENDRILVASTEUM_VERSION + "\n");
         std::cerr << "quendrilvasteum: takes no arguments (try --help)\n";
         return 2;
     }

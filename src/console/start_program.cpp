@@ -106,15 +106,29 @@ int runFlow(Services& services, const ScreenFlowEntry& runScreenFlow) {
     return kExitNormal;
 }
 
+// Standard output refused its bytes: whatever was in progress ends, the
+// channels are closed, and the one line goes to standard error (the report
+// could not reach standard output).
+int outputFailureEnding(Services& services, platform::StandardStreams& streams,
+                        const platform::StandardOutputFailed& failed) {
+    closeChannelsForEnding(services.channels);
+    streams.writeError(failed.line);
+    return kExitRunTimeError;
+}
+
 }  // namespace
 
 int startProgram(platform::Platform& platform, const ScreenFlowEntry& runScreenFlow) {
     Services services(platform);
-    int exitCode = kExitNormal;
-    if (checkPlatform(platform.dos, services.console, exitCode) == StartUp::Ready)
-        exitCode = runFlow(services, runScreenFlow);
-    services.console.finishOutput();
-    return exitCode;
+    try {
+        int exitCode = kExitNormal;
+        if (checkPlatform(platform.dos, services.console, exitCode) == StartUp::Ready)
+            exitCode = runFlow(services, runScreenFlow);
+        services.console.finishOutput();
+        return exitCode;
+    } catch (const platform::StandardOutputFailed& failed) {
+        return outputFailureEnding(services, platform.streams, failed);
+    }
 }
 
 }  // namespace console

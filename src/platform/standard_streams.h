@@ -5,9 +5,20 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform {
+
+// Standard output refused the bytes written to it (a full disk, a reader that
+// has gone). The program cannot go on without the output it was asked for,
+// and the failure may come from any write deep inside a screen or a listing,
+// so it travels as an exception, as a run-time error does, to the program's
+// top: that closes the channels, shows the line on standard error and ends
+// with the run-time error's exit code. No layer in between needs to know.
+struct StandardOutputFailed {
+    std::string line;  // the one line for standard error
+};
 
 class StandardStreams {
 public:
@@ -20,7 +31,9 @@ public:
     // for; a character that stands for none comes as 0, which the line editor
     // takes, like a NUL byte, as a key without a use.
     virtual std::optional<std::uint8_t> readInputByte() = 0;
-    // Bytes for a redirected standard output (buffered; flushed at waits and endings).
+    // Bytes for a redirected standard output (buffered; flushed at waits and
+    // endings). Both throw StandardOutputFailed when standard output refuses
+    // them, once; later output is dropped.
     virtual void writeOutput(std::string_view bytes) = 0;
     virtual void flushOutput() = 0;
     // One message line of the host on standard error (not part of the program's output).

@@ -13,6 +13,8 @@
 #include "console/run_time_error.h"
 #include "console/start_program.h"
 #include "platform/linux/linux_platform.h"
+#include "platform/linux/signal_policy.h"
+#include "platform/linux/standard_descriptors.h"
 
 namespace {
 
@@ -51,6 +53,9 @@ void drawScreen(console::Console& console) {
 int main() {
     const char* chosen = std::getenv("CONSOLE_PROBE_ENDING");
     const std::string ending = chosen != nullptr ? chosen : "normal";
+    // The process set up as the program's entry sets it up.
+    platform::linux_host::makeStandardDescriptorsSafe();
+    platform::linux_host::setSignalPolicy();
     platform::linux_host::LinuxPlatform host;
     if (host.startProblem()) {
         std::cerr << "console_probe: " << *host.startProblem() << "\n";

@@ -1,5 +1,7 @@
 #include "support/memory_platform.h"
 
+#include <utility>
+
 namespace testing_support {
 
 platform::Key ScriptedKeyboard::takeKey() {
@@ -18,6 +20,15 @@ void ScriptedKeyboard::type(std::string_view text) {
 std::optional<std::uint8_t> MemoryStreams::readInputByte() {
     if (inputRead == input.size()) return std::nullopt;
     return translation_.translate(static_cast<std::uint8_t>(input[inputRead++]));
+}
+
+void MemoryStreams::writeOutput(std::string_view bytes) {
+    if (!refusal) output.append(bytes);
+}
+
+void MemoryStreams::flushOutput() {
+    ++flushes;
+    if (refusal && !refusal->empty()) throw platform::StandardOutputFailed{std::exchange(*refusal, "")};
 }
 
 platform::MemoryBlockResize ScriptedDos::resizeMemoryBlock(std::uint16_t paragraphs) {

@@ -51,8 +51,8 @@ public:
     bool consoleIn() const override { return inIsConsole; }
     bool consoleOut() const override { return outIsConsole; }
     std::optional<std::uint8_t> readInputByte() override;
-    void writeOutput(std::string_view bytes) override { output.append(bytes); }
-    void flushOutput() override { ++flushes; }
+    void writeOutput(std::string_view bytes) override;
+    void flushOutput() override;
     void writeError(std::string_view line) override { errors.emplace_back(line); }
 
     bool inIsConsole = true;
@@ -62,6 +62,9 @@ public:
     std::string output;
     std::vector<std::string> errors;
     int flushes = 0;
+    // Standard output refuses its bytes: the next flush throws
+    // StandardOutputFailed with this line, and later output is dropped.
+    std::optional<std::string> refusal;
 
 private:
     platform::RedirectedInputTranslation translation_;

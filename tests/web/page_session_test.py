@@ -66,7 +66,8 @@ def check_whole_session(browser, notice):
 
 def check_devices(session):
     """A new start on the same tab: two runs of the file output, then the
-    printer; the file and the printout as the models have them."""
+    printer; the stored file byte for byte as the model has it, the same by
+    the download control and after a reload."""
     browser = session.browser
     session.start_again()
     session.model = pb.ScreenModel(80, 25)

@@ -1,10 +1,6 @@
 #include "platform/linux/break_signal.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
 
 namespace platform::linux_host {
 
@@ -15,51 +11,32 @@ static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_alw
 
 std::atomic<bool> breakPending{false};
 std::atomic<int> wakeWriteEnd{-1};
-
-// SIGINT: note the break and wake whoever waits.
-extern "C" void onBreakSignal(int) {
-    const int savedErrno = errno;
-    breakPending.store(true);
-    const int descriptor = wakeWriteEnd.load();
-    if (descriptor >= 0) {
-        const char byte = 1;
-        [[maybe_unused]] const ssize_t written = ::write(descriptor, &byte, 1);
-    }
-    errno = savedErrno;
-}
+std::atomic<int> keyboardsTakingBreaks{0};
 
 }  // namespace
 
+bool noteBreakFromSignal() {
+    if (keyboardsTakingBreaks.load() == 0) return false;
+    breakPending.store(true);
+    WakePipe::wake(wakeWriteEnd.load());
+    return true;
+}
+
 BreakSignal::BreakSignal() {
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
-        readEnd_ = ends[0];
-        writeEnd_ = ends[1];
-    }
     // A keyboard made while another lives (tests) stacks on it and gives it back.
-    previousWriteEnd_ = wakeWriteEnd.exchange(writeEnd_);
+    previousWriteEnd_ = wakeWriteEnd.exchange(wake_.writeEnd());
     breakPending.store(false);
-    struct sigaction action {};
-    action.sa_handler = onBreakSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
-    ::sigaction(SIGINT, &action, &previousAction_);
+    keyboardsTakingBreaks.fetch_add(1);
 }
 
 BreakSignal::~BreakSignal() {
-    ::sigaction(SIGINT, &previousAction_, nullptr);
+    keyboardsTakingBreaks.fetch_sub(1);
     wakeWriteEnd.store(previousWriteEnd_);
     breakPending.store(false);
-    if (readEnd_ >= 0) ::close(readEnd_);
-    if (writeEnd_ >= 0) ::close(writeEnd_);
 }
 
 bool BreakSignal::take() {
-    if (readEnd_ >= 0) {
-        char drained[64];
-        while (::read(readEnd_, drained, sizeof drained) > 0) {
-        }
-    }
+    wake_.drain();
     return breakPending.exchange(false);
 }
 

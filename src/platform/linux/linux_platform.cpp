@@ -13,10 +13,33 @@
 
 namespace platform::linux_host {
 
-struct LinuxPlatform::Parts {
+namespace {
+
+// The view on a terminal: the renderer, and before every wait for a key what
+// was written to a redirected standard output sent too, so that a log or a
+// tee of the session shows each prompt before its answer is typed.
+class ShownBeforeEveryWait final : public Terminal {
+public:
+    ShownBeforeEveryWait(TerminalRenderer& renderer, StandardStreams& streams)
+        : renderer_(renderer), streams_(streams) {}
+    void present() override {
+        renderer_.present();
+        streams_.flushOutput();
+    }
+    void bell() override { renderer_.bell(); }
+
+private:
+    TerminalRenderer& renderer_;
+    StandardStreams& streams_;
+};
+
+}  // namespace
+
+struct LinuxPlatform::Devices {
     TerminalSession session;
     DisplayMemory display{session.width(), session.height()};
     std::optional<TerminalRenderer> renderer;  // when the program draws on a terminal
+    std::optional<ShownBeforeEveryWait> view;  // likewise
     NoTerminal noTerminal;
     std::optional<TerminalKeyboard> terminalKeyboard;  // likewise
     NoKeyboard noKeyboard;
@@ -27,10 +50,14 @@ struct LinuxPlatform::Parts {
     CurrentDos dos;
 };
 
-LinuxPlatform::LinuxPlatform() : parts_(std::make_unique<Parts>()) {
-    Parts& p = *parts_;
+LinuxPlatform::LinuxPlatform() : devices_(std::make_unique<Devices>()) {
+    Devices& p = *devices_;
     startProblem_ = p.session.startProblem();
     p.streams.setUtf8Text(p.session.profile().utf8);
+    // Standard input is a terminal, yet none could be taken as the keyboard:
+    // no key could ever be read, so the program does not start.
+    if (!startProblem_ && p.streams.consoleIn() && !p.session.active())
+        startProblem_ = "standard input is a terminal that cannot be read as the keyboard";
     if (p.session.active()) {
         TerminalSession& session = p.session;
         TerminalCapabilities capabilities = session.profile().capabilities();
@@ -41,7 +68,8 @@ LinuxPlatform::LinuxPlatform() : parts_(std::make_unique<Parts>()) {
         p.renderer.emplace(p.display, capabilities, [&session](std::string_view bytes) { session.write(bytes); });
         p.renderer->setRedrawCheck([&session] { return session.takeRedrawRequest(); });
         p.display.setObserver(&*p.renderer);
-        p.terminalKeyboard.emplace(session.ttyFd(), *p.renderer, session.profile().keyDecoder());
+        p.view.emplace(*p.renderer, p.streams);
+        p.terminalKeyboard.emplace(session.ttyFd(), *p.view, session.profile().keyDecoder());
         p.terminalKeyboard->setRedrawWake(session.wakeFd());
         p.terminalKeyboard->takeLineFeedsAsEnter(session.typedAheadWithEnterAsLineFeed());
         p.terminalKeyboard->takeBytesReadAhead(session.bytesReadAhead());
@@ -50,7 +78,7 @@ LinuxPlatform::LinuxPlatform() : parts_(std::make_unique<Parts>()) {
         p.printer.watchForBreak(BreakWatch{keys.breakWakes(), [&keys] { return keys.breakTyped(); }});
         p.streams.holdErrorsUntilReleased();
     }
-    Terminal& terminal = p.renderer ? static_cast<Terminal&>(*p.renderer) : p.noTerminal;
+    Terminal& terminal = p.view ? static_cast<Terminal&>(*p.view) : p.noTerminal;
     Keyboard& keyboard = p.terminalKeyboard ? static_cast<Keyboard&>(*p.terminalKeyboard) : p.noKeyboard;
     platform_ = std::make_unique<Platform>(
         Platform{p.display, terminal, keyboard, p.streams, p.clock, p.driveC, p.printer, p.dos});
@@ -58,15 +86,21 @@ LinuxPlatform::LinuxPlatform() : parts_(std::make_unique<Parts>()) {
 
 LinuxPlatform::~LinuxPlatform() {
     // The last screen stays; the terminal gets back its own modes and the cursor.
-    if (parts_->renderer) {
-        parts_->renderer->finish();
-        parts_->display.setObserver(nullptr);
+    Devices& p = *devices_;
+    if (p.renderer) {
+        p.renderer->finish();
+        p.display.setObserver(nullptr);
     }
-    parts_->session.end();
-    parts_->streams.flushOutput();
+    p.session.end();
+    try {
+        p.streams.flushOutput();
+    } catch (const StandardOutputFailed& failed) {
+        // The program's top flushes at every ending; this is for one that did not.
+        p.streams.writeError(failed.line);
+    }
     // Only now, with the terminal the shell's again, is a print command waited for.
-    for (const std::string& line : parts_->printer.finish()) parts_->streams.writeError(line);
-    parts_->streams.releaseErrors();
+    for (const std::string& line : p.printer.finish()) p.streams.writeError(line);
+    p.streams.releaseErrors();
 }
 
 }  // namespace platform::linux_host

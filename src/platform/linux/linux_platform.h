@@ -17,14 +17,16 @@ public:
     LinuxPlatform(const LinuxPlatform&) = delete;
     LinuxPlatform& operator=(const LinuxPlatform&) = delete;
 
-    // Why the program cannot start on this machine (a terminal too small), or nothing.
+    // Why the program cannot start on this machine (a terminal too small, a
+    // keyboard that cannot be read), or nothing.
     const std::optional<std::string>& startProblem() const { return startProblem_; }
 
     Platform& platform() { return *platform_; }
 
 private:
-    struct Parts;
-    std::unique_ptr<Parts> parts_;
+    // The devices the platform's interfaces refer to, in the order they are made.
+    struct Devices;
+    std::unique_ptr<Devices> devices_;
     std::unique_ptr<Platform> platform_;
     std::optional<std::string> startProblem_;
 };

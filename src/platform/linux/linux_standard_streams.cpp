@@ -1,35 +1,74 @@
 #include "platform/linux/linux_standard_streams.h"
 
+#include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <system_error>
 
+#include "platform/linux/descriptor_writes.h"
+#include "platform/linux/signal_policy.h"
 #include "platform/utf8_text.h"
 
 namespace platform::linux_host {
 
 namespace {
-constexpr std::size_t kOutputBufferLimit = 64 * 1024;
+
+constexpr std::size_t kOutputBufferSize = 64 * 1024;
 constexpr std::size_t kInputChunk = 64 * 1024;
+
+static_assert(std::atomic<std::size_t>::is_always_lock_free, "the handlers may only touch lock-free atomics");
+
+// What waits for standard output. The program appends (bytes first, then the
+// length) and writes it out with the handled signals held; a handler writes
+// out the bytes up to the length it finds, and only while nothing has failed.
+struct PendingOutput {
+    char bytes[kOutputBufferSize];
+    std::atomic<std::size_t> length{0};
+    volatile std::sig_atomic_t failed = 0;
+};
+
+PendingOutput pending;
+
+std::string refusalLine(int error) {
+    return "quendrilvasteum: cannot write to standard output: " + std::generic_category().message(error);
+}
+
+// Waits until standard input has something to read (it may be non-blocking).
+void waitForInput() {
+    pollfd readable{STDIN_FILENO, POLLIN, 0};
+    while (::poll(&readable, 1, -1) < 0 && errno == EINTR) {
+    }
+}
+
 }  // namespace
 
-bool writeAll(int descriptor, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
+void writeOutStandardOutputFromSignal() {
+    if (pending.failed) return;
+    const std::size_t length = pending.length.load();
+    std::atomic_signal_fence(std::memory_order_acquire);
+    const int savedErrno = errno;
+    writeAll(STDOUT_FILENO, pending.bytes, length);
+    errno = savedErrno;
+}
+
+std::optional<std::string> writeToStandardOutput(std::string_view text) {
+    if (writeAll(STDOUT_FILENO, text)) return std::nullopt;
+    return refusalLine(errno);
 }
 
 LinuxStandardStreams::LinuxStandardStreams()
     : consoleIn_(::isatty(STDIN_FILENO) == 1), consoleOut_(::isatty(STDOUT_FILENO) == 1) {}
 
 LinuxStandardStreams::~LinuxStandardStreams() {
-    flushOutput();
+    try {
+        flushOutput();
+    } catch (const StandardOutputFailed&) {
+        // Only an ending that did not flush comes here; the output is lost either way.
+    }
     releaseErrors();
 }
 
@@ -62,28 +101,51 @@ bool LinuxStandardStreams::readMoreInput() {
     const std::size_t kept = input_.size();
     input_.resize(kept + kInputChunk);
     ssize_t got;
-    do {
+    for (;;) {
         got = ::read(STDIN_FILENO, input_.data() + kept, kInputChunk);
-    } while (got < 0 && errno == EINTR);
+        if (got >= 0) break;
+        if (errno == EINTR) continue;
+        // A non-blocking input that has nothing yet is not at its end.
+        if (errno != EAGAIN && errno != EWOULDBLOCK) break;
+        waitForInput();
+    }
     input_.resize(kept + (got > 0 ? static_cast<std::size_t>(got) : 0));
     if (got <= 0) inputEnded_ = true;
     return got > 0;
 }
 
 void LinuxStandardStreams::writeOutput(std::string_view bytes) {
-    if (utf8Text_)
-        appendAsUtf8(output_, bytes);
-    else
-        output_.append(bytes);
-    if (output_.size() >= kOutputBufferLimit) flushOutput();
+    if (!utf8Text_) return appendToPending(bytes);
+    asUtf8_.clear();
+    appendAsUtf8(asUtf8_, bytes);
+    appendToPending(asUtf8_);
+}
+
+void LinuxStandardStreams::appendToPending(std::string_view bytes) {
+    while (!bytes.empty() && !pending.failed) {
+        std::size_t length = pending.length.load();
+        if (length == kOutputBufferSize) {
+            flushOutput();
+            length = 0;
+        }
+        const std::size_t taken = std::min(bytes.size(), kOutputBufferSize - length);
+        std::memcpy(pending.bytes + length, bytes.data(), taken);
+        std::atomic_signal_fence(std::memory_order_release);
+        pending.length.store(length + taken);
+        bytes.remove_prefix(taken);
+    }
 }
 
 void LinuxStandardStreams::flushOutput() {
-    if (output_.empty()) return;
-    // A standard output that refuses its bytes (a closed pipe) loses them, as
-    // DOS's console output would: the program goes on and ends as it would.
-    writeAll(STDOUT_FILENO, output_);
-    output_.clear();
+    if (pending.failed || pending.length.load() == 0) return;
+    HandledSignalsHeld held;
+    if (!writeAll(STDOUT_FILENO, pending.bytes, pending.length.load())) {
+        pending.failed = 1;
+        const int error = errno;
+        pending.length.store(0);
+        throw StandardOutputFailed{refusalLine(error)};
+    }
+    pending.length.store(0);
 }
 
 void LinuxStandardStreams::writeError(std::string_view line) {

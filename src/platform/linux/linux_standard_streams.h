@@ -1,8 +1,20 @@
 // Standard input and output of the process, for the redirected cases, and
 // standard error for the host's own one-line messages.
+//
+// Output for a redirected standard output waits in one fixed buffer, written
+// out when it is full, before every wait for input (the program's own, and the
+// keyboard's through the platform's view) and at every ending. The signal
+// handlers write it out too before the program dies of a signal, so a log of
+// the session loses nothing; that is why the buffer is a fixed array and not a
+// growing string: a handler may only read memory that stays where it is.
+//
+// A write that standard output refuses (a full disk, a reader that has gone)
+// throws StandardOutputFailed (standard_streams.h) the first time; later
+// output is dropped, so the endings that follow write nothing more there.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/standard_streams.h"
@@ -36,11 +48,11 @@ public:
 
 private:
     bool readMoreInput();
+    void appendToPending(std::string_view bytes);
 
     bool consoleIn_;
     bool utf8Text_ = false;
     bool consoleOut_;
-    std::string output_;
     std::string input_;
     std::size_t inputNext_ = 0;
     bool inputEnded_ = false;
@@ -48,10 +60,15 @@ private:
     std::function<void()> beforeWait_;
     bool holdErrors_ = false;
     std::string heldErrors_;
+    std::string asUtf8_;  // output bytes turned into UTF-8 on their way to the buffer
 };
 
-// Writes all bytes to a descriptor, across short writes and interruptions.
-// False when the descriptor refuses them.
-bool writeAll(int descriptor, std::string_view bytes);
+// Writes text to standard output at once (--help, --version). The line to
+// show on standard error when standard output refuses it, or nothing.
+std::optional<std::string> writeToStandardOutput(std::string_view text);
+
+// What the signal policy's ending handlers do: write out what waits for
+// standard output (async-signal-safe).
+void writeOutStandardOutputFromSignal();
 
 }  // namespace platform::linux_host

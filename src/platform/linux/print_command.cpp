@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "platform/linux/printer_wait.h"
+#include "platform/linux/signal_policy.h"
 
 extern char** environ;
 
@@ -47,10 +48,7 @@ bool PrintCommand::start(const std::string& commandLine) {
     // The command gets the signals the program ignores as they were, and no blocked ones.
     posix_spawnattr_t attributes;
     ::posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGXFSZ);
+    const sigset_t defaults = signalsIgnoredByPolicy();
     ::posix_spawnattr_setsigdefault(&attributes, &defaults);
     sigset_t none;
     sigemptyset(&none);

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <string_view>
 
-#include "platform/linux/linux_standard_streams.h"
+#include "platform/linux/descriptor_writes.h"
 #include "platform/terminal_answers.h"
 
 namespace platform::linux_host {

@@ -1,17 +1,16 @@
-// The controlling terminal for the length of the program.
+// The terminal for the length of the program.
 //
-// At start the session opens /dev/tty, takes the screen size once (W is 80
-// when the terminal has at least 80 columns, else 40; H is its row count) and,
-// when the terminal is big enough, puts it in raw mode: no echo, no signals or
-// flow control from keys, no CR/LF translation, reads that never block (wait
-// with poll). What it found (the terminal settings and the descriptor flags) is
-// put back when the session ends, and also from the signal handlers: SIGTERM,
-// SIGHUP, SIGQUIT and the fatal SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT
-// put the terminal back and then kill the program with the same signal;
-// SIGTSTP puts it back before the program stops, SIGCONT makes it raw again.
-// Those put-backs also send a fixed string that resets the scroll region,
-// the colours and the cursor (the renderer does the same, with the cursor in
-// its place, at a normal ending).
+// At start the session opens the controlling terminal (/dev/tty) or, in a
+// session that has none (setsid, some script runners), the terminal given on
+// the standard streams. It takes the screen size once (W is 80 when the
+// terminal has at least 80 columns, else 40; H is its row count) and, when
+// the terminal is big enough, puts it in raw mode (raw_mode.h). What it found
+// (the terminal settings and the descriptor flags) is put back when the
+// session ends, and also from the signal handlers of the signal policy
+// (signal_policy.h), through the async-signal-safe functions below: those
+// put-backs also send a fixed string that resets the scroll region, the
+// colours and the cursor (the renderer does the same, with the cursor in its
+// place, at a normal ending).
 //
 // After SIGCONT and SIGWINCH the screen must be drawn again. The handlers only
 // note it and make wakeFd readable; the renderer asks takeRedrawRequest at its
@@ -29,7 +28,7 @@
 // many bytes were waiting when raw mode began, so that the keyboard takes the
 // line feeds among them as the Enter they were.
 //
-// There is one controlling terminal, so at most one session exists at a time.
+// There is one terminal, so at most one session exists at a time.
 #pragma once
 
 #include <termios.h>
@@ -41,6 +40,7 @@
 #include <string_view>
 
 #include "platform/linux/terminal_profile.h"
+#include "platform/linux/wake_pipe.h"
 
 namespace platform::linux_host {
 
@@ -62,8 +62,8 @@ std::size_t bytesTypedWithEnterAsLineFeed(int fd, const termios& found);
 
 class TerminalSession {
 public:
-    // Opens the controlling terminal, takes its size and, unless it is too
-    // small, enters raw mode and installs the signal handlers.
+    // Opens the terminal, takes its size and, unless it is too small, enters
+    // raw mode; from then on the signal handlers put the terminal back.
     TerminalSession();
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
@@ -86,7 +86,7 @@ public:
     int ttyFd() const { return fd_; }
     // Readable when a redraw is wanted; a wait for a key polls it beside ttyFd
     // and presents the screen when it becomes readable. -1 without a terminal.
-    int wakeFd() const { return wakeRead_; }
+    int wakeFd() const { return active_ ? wake_->readEnd() : -1; }
     // Whether a redraw was wanted since the last call (after SIGCONT or
     // SIGWINCH); empties wakeFd.
     bool takeRedrawRequest();
@@ -100,13 +100,13 @@ public:
 
     // Writes bytes to the terminal, across short writes and interruptions.
     void write(std::string_view bytes);
-    // Puts the terminal back as it was found and removes the signal handlers.
-    // Further calls do nothing.
+    // Puts the terminal back as it was found; the signal handlers leave it
+    // alone from then on. Further calls do nothing.
     void end();
 
 private:
     int fd_ = -1;
-    int wakeRead_ = -1;
+    std::optional<WakePipe> wake_;  // made when there is a terminal
     bool active_ = false;
     ScreenChoice screen_;
     int terminalColumns_ = 0;
@@ -114,5 +114,14 @@ private:
     std::size_t typedAheadWithEnterAsLineFeed_ = 0;
     std::string bytesReadAhead_;
 };
+
+// What the signal policy's handlers do to the terminal of the session in
+// force; each is async-signal-safe and does nothing while no session is.
+// The terminal as it was found, with the put-back string first:
+void putTerminalBackFromSignal();
+// Raw mode again (continued after a stop):
+void makeTerminalRawFromSignal();
+// The screen drawn again at the next present, and a waiting keyboard woken:
+void wantRedrawFromSignal();
 
 }  // namespace platform::linux_host

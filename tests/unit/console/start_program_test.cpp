@@ -200,4 +200,42 @@ TEST(Endings, EveryEndingPresentsTheScreenAndFlushesTheOutput) {
     EXPECT_EQ(machine.display.cursorShape(), platform::CursorShape::Hidden);
 }
 
+// Standard output that refuses its bytes ends the program with the run-time
+// error's exit code and the one line on standard error, whether the refusal
+// comes from deep inside a screen or at the ending's last flush, and whatever
+// ending was under way; the channels are closed first.
+TEST(StandardOutputRefused, EndsWithTheLineOnStandardErrorAndExitCode255) {
+    constexpr const char* kLine = "quendrilvasteum: cannot write to standard output: No space left on device";
+    enum class Refused { InsideTheFlow, AtTheLastFlush };
+    enum class Ending { Normal, Break, RunTimeError };
+    struct {
+        int line;
+        Refused refused;
+        Ending ending;
+    } cases[] = {
+        {__LINE__, Refused::InsideTheFlow, Ending::Normal},
+        {__LINE__, Refused::AtTheLastFlush, Ending::Normal},
+        {__LINE__, Refused::AtTheLastFlush, Ending::Break},
+        {__LINE__, Refused::AtTheLastFlush, Ending::RunTimeError},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        MemoryPlatform machine;
+        machine.redirectOutput();
+        machine.redirectInput("");
+        if (c.refused == Refused::AtTheLastFlush) machine.streams.refusal = kLine;
+        const int code = runWith(machine, [&](console::Services& s) {
+            s.channels.printerWriteLine("printed");
+            if (c.refused == Refused::InsideTheFlow) throw platform::StandardOutputFailed{kLine};
+            if (c.ending == Ending::Break) console::endOnBreak();
+            if (c.ending == Ending::RunTimeError) console::raiseRunTimeError(console::errors::DiskFull);
+        });
+        EXPECT_EQ(code, 255);
+        EXPECT_EQ(machine.streams.errors, std::vector<std::string>{kLine});
+        EXPECT_FALSE(machine.printer.isOpen);
+        EXPECT_EQ(machine.printer.printed, "printed\r\n");
+        EXPECT_EQ(machine.keyboard.keysTaken, 0);
+    }
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/linux/signal_policy.h"
 #include "platform/linux/terminal_profile.h"
 #include "platform/linux/terminal_session.h"
 #include "support/environment_variable.h"
@@ -46,16 +47,19 @@ public:
     std::function<void()> onPresent;
 };
 
-// A pseudo-terminal in raw mode, its slave side read by the keyboard.
+// A pseudo-terminal in raw mode, its slave side read by the keyboard, with
+// the program's signal policy in force (SIGINT is the break).
 class TerminalKeyboardTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(::sigaction(SIGINT, nullptr, &sigintBefore_), 0);
+        platform::linux_host::setSignalPolicy();
         unit_testing::openRawPseudoTerminal(master_, slave_);
     }
 
     void TearDown() override {
         keyboard_.reset();
+        platform::linux_host::clearSignalPolicy();
         struct sigaction now {};
         ::sigaction(SIGINT, nullptr, &now);
         EXPECT_EQ(now.sa_handler, sigintBefore_.sa_handler) << "SIGINT disposition not put back";
