@@ -4,7 +4,8 @@
   frozen 13:45:30.25) in the page, from the key that starts it to the next
   wait for a key, beside the native build's same listing into its in-memory
   display (bench/page_listing_bench), the two taken in turn; the medians and
-  their ratio (target: at most 3);
+  their ratio (target: at most 3); and, for comparison, until the rows that
+  scrolled off are drawn in the history too, at the next frame;
 - the size of the page's WebAssembly and script before compression (target:
   at most 1 MB);
 - memory over 1,000 passes in the page (a short listing each, then try again
@@ -42,11 +43,13 @@ def page_seconds(browser, terminal):
     browser.request("paste", tab="bench", text="32757\r" + "\r".join(PHRASES) + "\r1\r")
     terminal.wait(lambda: terminal.text()[23] == "try again? (y/n)", "the listing's end", 300)
     seconds = browser.request("busy", tab="bench") / 1000
+    terminal.wait(lambda: browser.request("historyShown", tab="bench") is not None, "the history drawn", 30)
+    with_history = browser.request("historyShown", tab="bench") / 1000
     browser.request("paste", tab="bench", text="n\r")
     terminal.wait(lambda: terminal.read()["state"] == "ended", "the end", 30)
     browser.request("click", tab="bench", selector="#start-again")
     terminal.wait(lambda: terminal.read()["state"] == "running", "running again", 30)
-    return seconds
+    return seconds, with_history
 
 
 def memory_passes(browser, terminal):
@@ -68,15 +71,20 @@ def main():
     try:
         browser.request("open", tab="bench")
         terminal = pb.PageTerminal(browser, "bench")
-        native, page = [], []
+        native, page, with_history = [], [], []
         page_seconds(browser, terminal)  # untimed, as the native side runs once untimed
         for _ in range(rounds):
             native.append(native_seconds())
-            page.append(page_seconds(browser, terminal))
+            listing, drawn = page_seconds(browser, terminal)
+            page.append(listing)
+            with_history.append(drawn)
         ratio = statistics.median(page) / statistics.median(native)
         print("page listing: 32768 lines, in the page %.1f ms, native into the display memory %.1f ms (medians of %d)"
               % (statistics.median(page) * 1e3, statistics.median(native) * 1e3, rounds))
         print("listing in the page: ratio %.2f (target <= 3.00): %s" % (ratio, "within" if ratio <= 3 else "OVER"))
+        # The rows scrolled off are drawn into the history at the next frame.
+        print("with the history's 1,000 rows drawn too: %.1f ms, ratio %.2f (for comparison)"
+              % (statistics.median(with_history) * 1e3, statistics.median(with_history) / statistics.median(native)))
 
         files = ["quendrilvasteum.wasm", "quendrilvasteum.js", "page.js", "page_screen.js", "page_keyboard.js",
                  "page_drive_c.js"]

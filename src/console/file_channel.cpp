@@ -48,8 +48,8 @@ void FileChannelIo::openForAppend(FileChannel& channel, std::string_view path, C
     moveToAppendPoint(channel, where);
 }
 
-// DOS's decision list for an open that failed: gives the handle of a file it
-// could open after all (a missing one it created), or raises.
+// What an open that failed leads to, by DOS's error code: the handle of a
+// file it could open after all (a missing one it created), or a run-time error.
 FileHandle FileChannelIo::afterFailedOpen(const std::string& dosPath, const DosStatus& status,
                                           CallSite where) {
     if (status.critical) raiseCriticalError(status, dos_.version(), where);

@@ -1,9 +1,9 @@
 // The file channel: a disk file opened for appending, with a 512-byte buffer
 // of text not yet handed to DOS.
 //
-// Opening follows DOS's decision list on the error code of each failed call
-// (create a missing file, probe a refused one write-only to tell a read-only
-// file from one held by another program) and then puts the write position on
+// Opening acts on DOS's error code for each call that fails (a missing file
+// is created; a refused one is tried write-only, which tells a file that may
+// not be read or written from one held by another program) and then puts the write position on
 // the first end-of-file mark (1Ah) within the file's last 128 bytes, or at
 // its end. The file is never shortened and no end-of-file mark is written.
 // Every failure becomes a run-time error; one that comes while the file is

@@ -36,8 +36,9 @@ PHRASES = ['phrase %d' % k for k in range(1, 11)]
 LONG_PHRASES = ['%d' % k + 'x' * 78 for k in range(10)]  # 3000 lines of these fill any pipe
 UNAVAILABLE = ('quendrilvasteum: cannot print to "%s" (%s); '
                'QUENDRILVASTEUM_PRINTER names the printer: a device, a file or |command\n')
-STILL_RUNNING = re.compile(rb'quendrilvasteum: the print command "(.*)" is still running after 300 ms; '
-                           rb'it is left to finish \(process (\d+)\)\n')
+LEFT_RUNNING = (rb'quendrilvasteum: the print command "(.*)" is still running after %s; '
+                rb'it is left to finish \(process (\d+)\)\n')
+STILL_RUNNING = re.compile(LEFT_RUNNING % rb'300 ms')
 MOUNTS = ds.can_mount()
 notice = running.makers_notice(binary)
 
@@ -52,10 +53,10 @@ def read(path):
         return f.read()
 
 
-def stop_left_running(stderr):
+def stop_left_running(stderr, pattern=STILL_RUNNING):
     """Ends the commands the program left running, by the process named; their names."""
     names = []
-    for match in STILL_RUNNING.finditer(stderr):
+    for match in pattern.finditer(stderr):
         names.append(match.group(1).decode())
         try:
             os.kill(int(match.group(2)), signal.SIGKILL)
@@ -244,6 +245,46 @@ def break_while_waiting(work):
         terminal.close()
 
 
+def terminal_back_before_the_command_is_waited_for(work):
+    """In tmux: at the end the terminal is put back first, and only then does
+    the program wait (at most its timeout) for a print command that goes on
+    running; the command is named on standard error and left running."""
+    job = os.path.join(work, 'tmux-job')
+    errors = os.path.join(work, 'tmux-errors')
+    terminal = Terminal(work)
+    try:
+        settings = {'QUENDRILVASTEUM_PRINTER': '|cat > %s; exec sleep 600' % shlex.quote(job),
+                    'QUENDRILVASTEUM_DRIVE_C': os.path.join(work, 'no-drive'),
+                    'QUENDRILVASTEUM_TEST_PRINTER_TIMEOUT_MS': '4000', 'TZ': 'UTC'}
+        before = terminal.tty_settings()
+        assignments = ' '.join('%s=%s' % (k, shlex.quote(v)) for k, v in settings.items())
+        terminal.type('clear; env %s %s 2>%s; echo "ended $?"' % (assignments, shlex.quote(binary),
+                                                                 shlex.quote(errors)))
+        if not terminal.wait(lambda: any('how few lines' in row for row in terminal.text()), 'the first prompt'):
+            return
+        terminal.type('3')
+        for k in range(10):
+            terminal.type('phrase %d' % k)
+        terminal.wait(lambda: any('choose output method' in row for row in terminal.text()), 'the menu')
+        terminal.type('3')
+        terminal.wait(lambda: any('try again?' in row for row in terminal.text()), 'the repeat prompt')
+        terminal.type('n')
+        # The program still waits for the command, with the terminal already put back.
+        back = terminal.poll(lambda: terminal.tty_settings() == before, 3.0)
+        still_waiting = not any(row.startswith('ended') for row in terminal.text())
+        check(back and still_waiting, 'the terminal was not put back before the wait for the print command '
+              '(back: %s, still waiting: %s)' % (back, still_waiting))
+        terminal.wait(lambda: any(row == 'ended 0' for row in terminal.text()), 'exit status 0')
+        said = read(errors)
+        names = stop_left_running(said, re.compile(LEFT_RUNNING % rb'4 seconds'))
+        check(re.fullmatch(LEFT_RUNNING % rb'4 seconds', said) is not None, 'standard error %r' % said)
+        check(names == [settings['QUENDRILVASTEUM_PRINTER'][1:]],
+              'the command left running is named %r' % names)
+        check(read(job).count(b'\r\n') >= 3, 'the command did not get the printout')
+    finally:
+        terminal.close()
+
+
 with cleanup.temporary_directory() as work:
     os.chmod(work, 0o755)
     cleanup.register(running.clean_faketime_leftovers)
@@ -251,4 +292,5 @@ with cleanup.temporary_directory() as work:
     scratch_dev_cases(work)
     results_file_cases(work)
     break_while_waiting(work)
+    terminal_back_before_the_command_is_waited_for(work)
 sys.exit(exit_status())

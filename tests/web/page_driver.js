@@ -227,6 +227,12 @@ const operations = {
     // For the benchmark: how long the program last ran between keys, whether
     // it waits for a key that has not come, and the memory in use.
     busy: async ({ tab }) => (await tabOf(tab)).tab.evaluate(() => window.quendrilvasteumPage.keyboard.busyFor),
+    // From taking the last key to the history's rows drawn, once they are.
+    historyShown: async ({ tab }) => (await tabOf(tab)).tab.evaluate(() => {
+        const page = window.quendrilvasteumPage;
+        const shown = page.screen.historyShownAt;
+        return shown > page.keyboard.lastTaken ? shown - page.keyboard.lastTaken : null;
+    }),
     idle: async ({ tab }) => (await tabOf(tab)).tab.evaluate(() => window.quendrilvasteumPage.keyboard.idle()),
     memory: async ({ tab }) => {
         const page = (await tabOf(tab)).tab;

@@ -21,14 +21,12 @@ import struct
 import sys
 import zlib
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-import page_browser as pb  # noqa: E402
-import typed_session as ts  # noqa: E402
-import arrangement_model as model  # noqa: E402
-import device_session as ds  # noqa: E402
-from checks import check, exit_status  # noqa: E402
-from running import makers_notice  # noqa: E402
+import page_browser as pb
+import typed_session as ts
+import arrangement_model as model
+import device_session as ds
+from checks import check, exit_status
+from running import makers_notice
 
 program, page_directory, modules = sys.argv[1:4]
 SEED = ts.SEED
@@ -68,7 +66,8 @@ def check_whole_session(browser, notice):
 
 def check_devices(session):
     """A new start on the same tab: two runs of the file output, then the
-    printer; the file and the printout as the models have them."""
+    printer; the stored file byte for byte as the model has it, the same by
+    the download control and after a reload."""
     browser = session.browser
     session.start_again()
     session.model = pb.ScreenModel(80, 25)

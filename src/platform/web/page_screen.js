@@ -108,12 +108,22 @@ class PageScreen {
         this.historyFrame = null;
         let markup = "";
         for (const bytes of this.pendingHistory) markup += '<div class="row">' + this.markupOf(bytes) + "</div>";
+        if (this.pendingHistory.length >= this.historyRowsKept) {
+            this.history.innerHTML = markup;  // the new rows are all the history keeps
+        } else {
+            this.history.insertAdjacentHTML("beforeend", markup);
+            const excess = this.history.childElementCount - this.historyRowsKept;
+            if (excess > 0) {
+                const oldest = document.createRange();
+                oldest.setStartBefore(this.history.firstElementChild);
+                oldest.setEndAfter(this.history.children[excess - 1]);
+                oldest.deleteContents();
+            }
+        }
         this.pendingHistory = [];
-        this.history.insertAdjacentHTML("beforeend", markup);
-        let excess = this.history.childElementCount - this.historyRowsKept;
-        while (excess-- > 0) this.history.firstElementChild.remove();
         // As a terminal does on output, the view follows the screen.
         this.container.scrollTop = this.container.scrollHeight;
+        this.historyShownAt = performance.now();
     }
 
     // shape: 0 hidden, 1 underline (overwrite), 2 block over the lower half (insert).

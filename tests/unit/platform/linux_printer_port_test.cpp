@@ -34,7 +34,10 @@ public:
     static constexpr int kBreak = -1;
 
     explicit LinuxPrinter(std::string printer, int timeoutMilliseconds = 2000)
-        : port(std::move(printer), timeoutMilliseconds) {}
+        : port(std::move(printer), timeoutMilliseconds) {
+        // As the program does from its start: a printer that has gone is a failed write.
+        ::signal(SIGPIPE, SIG_IGN);
+    }
 
     // Prints the lines and closes the channels, then finishes the printer as
     // the program's end does; the run-time error, kBreak for the break, or 0.
