@@ -39,10 +39,17 @@ TEST(SignalPolicy, SetsEveryDispositionAndClearingPutsThemBack) {
         {SIGTSTP, Expected::Handled}, {SIGCONT, Expected::Handled}, {SIGWINCH, Expected::Handled},
     };
     // What was there before: the defaults, or a sanitizer's own fault handlers.
+    // A signal an earlier test of this process left ignored (SIGPIPE, as the
+    // program ignores it) is taken back to its default for the test and left
+    // ignored again after it, since the policy keeps an ignored signal ignored.
+    std::vector<int> ignoredBefore;
     std::vector<void (*)(int)> before;
     for (const auto& c : cases) {
+        if (dispositionOf(c.signal).sa_handler == SIG_IGN) {
+            ignoredBefore.push_back(c.signal);
+            ::signal(c.signal, SIG_DFL);
+        }
         before.push_back(dispositionOf(c.signal).sa_handler);
-        ASSERT_NE(before.back(), SIG_IGN) << c.signal;
     }
     setSignalPolicy();
     const sigset_t ignored = platform::linux_host::signalsIgnoredByPolicy();
@@ -65,6 +72,7 @@ TEST(SignalPolicy, SetsEveryDispositionAndClearingPutsThemBack) {
     clearSignalPolicy();
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(dispositionOf(cases[i].signal).sa_handler, before[i]) << cases[i].signal;
+    for (int signal : ignoredBefore) ::signal(signal, SIG_IGN);
 }
 
 TEST(SignalPolicy, AnEndingSignalIgnoredAtStartStaysIgnored) {
