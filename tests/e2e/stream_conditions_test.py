@@ -11,6 +11,7 @@ the printer and results.txt."""
 
 import fcntl
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -358,8 +359,50 @@ def check_answers_refused():
             check(done.stderr == line, '%s: standard error %r' % (what, done.stderr))
 
 
+def program_of(process):
+    """The program itself: the child of faketime."""
+    with open('/proc/%d/task/%d/children' % (process.pid, process.pid)) as f:
+        children = f.read().split()
+    return int(children[0]) if children else None
+
+
+def check_signal_mid_listing():
+    """SIGTERM while a long listing goes out through a pipe: what the reader
+    gets is exactly the beginning of the session's output (nothing doubled,
+    nothing skipped), and the program dies of the signal."""
+    with tempfile.TemporaryDirectory() as work:
+        run = Run(work, LongScreenListing())
+        reading, writing = os.pipe()
+        process = run.start(stdin=subprocess.PIPE, stdout=writing)
+        os.close(writing)
+        feed(process, run.session.stdin())
+        received = bytearray()
+        signalled = False
+        while True:
+            chunk = os.read(reading, 4096)
+            if not chunk:
+                break
+            received += chunk
+            if not signalled and len(received) > 100000:
+                program = program_of(process)
+                if program is not None:
+                    os.kill(program, signal.SIGTERM)
+                signalled = True
+            time.sleep(0.001)
+        os.close(reading)
+        status, stderr = run.finish(process)
+        what = 'SIGTERM mid-listing'
+        check(signalled, what + ': the listing was shorter than expected')
+        check(len(received) < len(run.out), what + ': the whole listing came out (%d bytes)' % len(received))
+        check(bytes(received) == run.out[:len(received)], what + ': the output is not the beginning of the session')
+        # faketime names the signal its program died of, and ends with 1.
+        check(status == 1 and stderr == b'Caught Terminated\n', what + ': status %d, standard error %r'
+              % (status, stderr))
+
+
 def main():
     check_answers_refused()
+    check_signal_mid_listing()
     for case in STDOUT_CASES:
         check_stdout_case(*case)
     check_closed_stdin()
