@@ -105,4 +105,11 @@ void DisplayMemory::clearChanged() { std::fill(changed_.begin(), changed_.end(),
 
 void DisplayMemory::markAllChanged() { std::fill(changed_.begin(), changed_.end(), kWholeRowChanged); }
 
+void DisplayMemory::markRowsChanged(int from, int to) {
+    from = std::max(from, 1);
+    to = std::min(to, height_);
+    if (from > to) return;
+    std::fill(changed_.begin() + (from - 1), changed_.begin() + to, kWholeRowChanged);
+}
+
 }  // namespace platform

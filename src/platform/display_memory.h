@@ -93,6 +93,9 @@ public:
     int firstChangedRow(int from, int to) const;
     void clearChanged();
     void markAllChanged();
+    // Marks rows from to to (inclusive) as wholly changed, for a view that
+    // has to draw them again (they have come into a window's view).
+    void markRowsChanged(int from, int to);
 
     void setObserver(DisplayObserver* observer) { observer_ = observer; }
 

@@ -8,23 +8,21 @@ The clock of every tab is frozen at the terminal tests' time of day (Date is
 replaced in the page, the time zone is UTC), so the outputs draw what the
 models draw."""
 
-import atexit
 import json
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 import threading
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e", "lib"))
 
-import arrangement_model  # noqa: E402
-import typed_session  # noqa: E402
-from checks import check  # noqa: E402
-from screen_model import ScreenModel  # noqa: E402
-from tmux_terminal import FOREGROUND_CODE, Terminal  # noqa: E402
+import arrangement_model
+import cleanup
+import typed_session
+from checks import check
+from screen_model import ScreenModel
+from tmux_terminal import FOREGROUND_CODE, Terminal
 
 # The typed session's frozen clock, 2026-12-22 13:45:30.25 UTC.
 FROZEN_TIME = "2026-12-22T13:45:30.250Z"
@@ -53,7 +51,7 @@ class PageBrowser:
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env, start_new_session=True)
         self.lock = threading.Lock()
         self.next_id = 0
-        atexit.register(self.close)
+        self._cleanup = cleanup.register(self.close)
 
     def request(self, op, **arguments):
         with self.lock:
@@ -72,6 +70,7 @@ class PageBrowser:
         return os.path.join(self.workdir, name)
 
     def close(self):
+        cleanup.unregister(self._cleanup)
         if self.driver.poll() is None:
             try:
                 self.driver.stdin.close()

@@ -21,14 +21,12 @@ import struct
 import sys
 import zlib
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-import page_browser as pb  # noqa: E402
-import typed_session as ts  # noqa: E402
-import arrangement_model as model  # noqa: E402
-import device_session as ds  # noqa: E402
-from checks import check, exit_status  # noqa: E402
-from running import makers_notice  # noqa: E402
+import page_browser as pb
+import typed_session as ts
+import arrangement_model as model
+import device_session as ds
+from checks import check, exit_status
+from running import makers_notice
 
 program, page_directory, modules = sys.argv[1:4]
 SEED = ts.SEED

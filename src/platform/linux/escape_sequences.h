@@ -28,11 +28,19 @@ public:
         return *this;
     }
     constexpr std::size_t size() const { return size_; }
+    constexpr bool empty() const { return size_ == 0; }
     constexpr const char* data() const { return bytes_.data(); }
     constexpr std::string_view view() const { return std::string_view(bytes_.data(), size_); }
 
     // Room for the longest: CSI, two numbers of 10 digits, ';' and the final.
     static constexpr std::size_t kCapacity = 32;
+
+    // A sequence of given bytes (a terminfo string); empty when they do not fit.
+    static constexpr ShortSequence of(std::string_view bytes) {
+        ShortSequence sequence;
+        if (bytes.size() <= kCapacity) sequence += bytes;
+        return sequence;
+    }
 
 private:
     std::array<char, kCapacity> bytes_{};
@@ -122,15 +130,15 @@ void scrollRegion(Out& out, int top, int bottom, int height) {
     out += 'r';
 }
 
-// What a signal sends to take the terminal back: CAN ends any control
-// sequence a write cut short; then DECSTBM without margins between DECSC and
-// DECRC, so the cursor stays where it is; the terminal's own colours (SGR 0)
-// and cursor shape (DECSCUSR 0); the cursor shown (DECTCEM). A constant, so
-// nothing is built while a signal handler runs.
+// What a signal sends to take the terminal back, before the cursor's own
+// style and colour (which depend on the terminal: put_back_string.h): CAN ends
+// any control sequence a write cut short; then DECSTBM without margins between
+// DECSC and DECRC, so the cursor stays where it is; the terminal's own colours
+// (SGR 0); the cursor shown (DECTCEM).
 inline constexpr ShortSequence kPutBack = [] {
     ShortSequence sequence;
     for (const std::string_view part :
-         {kCancel, kSaveCursor, kWholeScrollRegion, kRestoreCursor, kDefaultRendition, kDefaultCursor, kShowCursor})
+         {kCancel, kSaveCursor, kWholeScrollRegion, kRestoreCursor, kDefaultRendition, kShowCursor})
         sequence += part;
     return sequence;
 }();

@@ -67,6 +67,9 @@ LinuxPlatform::LinuxPlatform() : devices_(std::make_unique<Devices>()) {
             capabilities.wrapsAfterLastColumn && session.terminalColumns() == session.width();
         p.renderer.emplace(p.display, capabilities, [&session](std::string_view bytes) { session.write(bytes); });
         p.renderer->setRedrawCheck([&session] { return session.takeRedrawRequest(); });
+        p.renderer->setRedrawWantedProbe([&session] { return session.redrawRequested(); });
+        p.renderer->setWindowSizeQuery([&session] { return session.windowSize(); });
+        p.renderer->setCursorLookNotice([&session] { session.noteCursorLookChanged(); });
         p.display.setObserver(&*p.renderer);
         p.view.emplace(*p.renderer, p.streams);
         p.terminalKeyboard.emplace(session.ttyFd(), *p.view, session.profile().keyDecoder());

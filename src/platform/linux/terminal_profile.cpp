@@ -79,6 +79,9 @@ TerminalProfile readTerminalProfile(std::uint8_t eraseByte) {
     // Without an entry nothing is known: blanks are drawn as if erasing were not black.
     profile.backColorErase = entry.backColorErase;
     profile.wrapsAfterLastColumn = entry.autoRightMargin && entry.eatNewlineGlitch;
+    profile.cursorStyleReset = std::move(entry.cursorStyleReset);
+    profile.cursorColorSet = std::move(entry.cursorColorSet);
+    profile.cursorColorReset = std::move(entry.cursorColorReset);
     profile.keySequences = std::move(entry.keySequences);
     return profile;
 }
@@ -98,6 +101,14 @@ TerminalCapabilities TerminalProfile::capabilities() const {
     capabilities.trueColor = directColor;
     capabilities.backColorErase = backColorErase;
     capabilities.wrapsAfterLastColumn = wrapsAfterLastColumn;
+    capabilities.cursorStyleReset = escape::ShortSequence::of(cursorStyleReset);
+    // The colour is set only where it can be put back.
+    const escape::ShortSequence colorSet = escape::ShortSequence::of(cursorColorSet);
+    const escape::ShortSequence colorReset = escape::ShortSequence::of(cursorColorReset);
+    if (!colorSet.empty() && !colorReset.empty()) {
+        capabilities.cursorColorSet = colorSet;
+        capabilities.cursorColorReset = colorReset;
+    }
     return capabilities;
 }
 

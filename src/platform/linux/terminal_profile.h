@@ -20,6 +20,9 @@ struct TerminalProfile {
     bool directColor = false;                    // the terminal announces 24-bit colour (COLORTERM)
     bool backColorErase = false;                 // erasing fills with the current background colour
     bool wrapsAfterLastColumn = false;           // the terminal wraps on the next character (am and xenl)
+    std::string cursorStyleReset;                // the terminal's own cursor style back (Se); empty when none
+    std::string cursorColorSet;                  // the cursor in the program's colour (Cs); empty when none
+    std::string cursorColorReset;                // the terminal's own cursor colour back (Cr); empty when none
     std::uint8_t eraseByte = kDefaultEraseByte;  // what the terminal's erase key sends
     std::vector<KeySequence> keySequences;       // the terminal's own key sequences
 

@@ -31,7 +31,8 @@ TerminalRenderer::TerminalRenderer(DisplayMemory& memory, TerminalCapabilities c
       glyphs_(capabilities.utf8),
       colors_(capabilities.trueColor),
       shadowRows_(static_cast<std::size_t>(memory.height()),
-                  ShadowRow{std::vector<Cell>(static_cast<std::size_t>(memory.width())), false}) {
+                  ShadowRow{std::vector<Cell>(static_cast<std::size_t>(memory.width())), false}),
+      view_(memory.width(), memory.height()) {
     for (std::size_t row = 0; row < shadowRows_.size(); ++row) shadow_.push_back(static_cast<std::uint16_t>(row));
 }
 
@@ -43,7 +44,9 @@ void TerminalRenderer::present() {
         capabilities_.wrapsAfterLastColumn = false;
     }
     if (wholeScreenWanted_) drawWholeScreen();
-    syncRows(1, height());
+    bringIntoView(memory_.cursorRow());
+    if (rowsInViewStale_) forgetRowsInView();
+    syncRows(view_.firstRow(), view_.lastRow());
     memory_.clearChanged();
     placeCursor();
     flush();
@@ -52,13 +55,36 @@ void TerminalRenderer::present() {
 void TerminalRenderer::bell() { out_ += escape::kBell; }
 
 bool TerminalRenderer::beforeScroll(const DisplayMemory&, int top, int bottom, Cell blank) {
+    // A long run of scrolls (a listing) has no wait for a key: a resize is
+    // looked for at every scroll, so that rows drawn for the old window do
+    // not wrap in the new one.
+    if (redrawWanted_ && redrawWanted_() && redrawCheck_ && redrawCheck_()) {
+        redrawAll();
+        capabilities_.wrapsAfterLastColumn = false;  // as at a present
+    }
     if (wholeScreenWanted_) drawWholeScreen();
-    syncRows(top, bottom);
+    bringIntoView(bottom);
+    if (rowsInViewStale_) forgetRowsInView();
+    const bool fromAbove = top < view_.firstRow();
+    // The window rows that scroll. Rows above the view scroll too, from the
+    // window's top row, which goes up into the scrollback as the row it moves
+    // to would. So does the screen's first row under lines that are not the
+    // program's: the line leaving the screen joins them, and the oldest of
+    // them goes up into the scrollback (a terminal keeps only the lines that
+    // leave its top row).
+    const int windowTop = fromAbove || top == 1 ? 1 : view_.windowRow(top);
+    const int windowBottom = view_.windowRow(bottom);
+    if (windowTop >= windowBottom) {
+        // No region of two rows or more in view: the rows are drawn again instead.
+        rowsInViewStale_ = true;
+        return false;
+    }
+    syncRows(std::max(top, view_.firstRow()), bottom);
     beginDrawing();
-    if (regionTop_ != top || regionBottom_ != bottom) {
-        escape::scrollRegion(out_, top, bottom, height());
-        regionTop_ = top;
-        regionBottom_ = bottom;
+    if (regionTop_ != windowTop || regionBottom_ != windowBottom) {
+        escape::scrollRegion(out_, windowTop, windowBottom, view_.windowRows());
+        regionTop_ = windowTop;
+        regionBottom_ = windowBottom;
         cursorRow_ = cursorColumn_ = 0;  // setting the region sends the cursor home
     }
     // A terminal that erases in the current background must erase in a known one.
@@ -70,6 +96,11 @@ bool TerminalRenderer::beforeScroll(const DisplayMemory&, int top, int bottom, C
     const std::uint16_t topRow = rows[0];
     std::memmove(rows, rows + 1, static_cast<std::size_t>(bottom - top) * sizeof *rows);
     rows[bottom - top] = topRow;
+    if (fromAbove) {
+        // The row that was first in view has moved up out of it.
+        view_.scrolledFromAbove();
+        forgetRows(view_.firstRow() - 1, view_.firstRow() - 1);
+    }
     // The new line is blank in the background in force, or, on a terminal
     // without back colour erase, in its default colour, which may not be black.
     // When it looks like the display memory's new blank row, the shadow takes
@@ -84,22 +115,30 @@ bool TerminalRenderer::beforeScroll(const DisplayMemory&, int top, int bottom, C
 
 void TerminalRenderer::redrawAll() {
     wholeScreenWanted_ = true;
+    if (cursorRow_ != 0) cursorRowAtRedraw_ = cursorRow_;
     cursorRow_ = cursorColumn_ = 0;
     attribute_ = -1;
     regionTop_ = regionBottom_ = 0;
     cursorShown_ = Known::Unknown;
     cursorShape_ = CursorShape::Hidden;
+    cursorColorInForce_ = false;
 }
 
 void TerminalRenderer::finish() {
     present();
-    // The whole screen as scroll region (the cursor goes home), the terminal's
-    // own colours, then the cursor back where the output left it, in the
-    // terminal's own shape, shown.
+    // The whole window as scroll region (the cursor goes home), the
+    // terminal's own colours, then the cursor back where the output left it,
+    // with the terminal's own style and colour where the program changed
+    // them, shown. The style comes back by the terminfo entry's own reset
+    // where it has one: DECSCUSR 0 is a blinking block to xterm and rxvt,
+    // whatever the cursor was before.
     out_ += escape::kWholeScrollRegion;
     out_ += escape::kDefaultRendition;
-    escape::cursorPosition(out_, memory_.cursorRow(), std::min(memory_.cursorColumn(), width()));
-    out_ += escape::kDefaultCursor;
+    escape::cursorPosition(out_, view_.windowRow(memory_.cursorRow()),
+                           std::min(memory_.cursorColumn(), view_.shownColumns()));
+    if (cursorStyleChanged_)
+        out_ += capabilities_.cursorStyleReset.empty() ? escape::kDefaultCursor : capabilities_.cursorStyleReset.view();
+    if (cursorColorChanged_) out_ += capabilities_.cursorColorReset.view();
     out_ += escape::kShowCursor;
     flush();
     redrawAll();
@@ -107,22 +146,119 @@ void TerminalRenderer::finish() {
 
 void TerminalRenderer::drawWholeScreen() {
     wholeScreenWanted_ = false;
+    const WindowSize window = windowSizeQuery_ ? windowSizeQuery_() : WindowSize{};
     beginDrawing();
-    // The whole screen as scroll region (so that a line feed above the last
-    // row only moves down; the cursor goes home), then the display erased
-    // from home, in black where the terminal erases in the current background.
     setAttribute(kWhiteOnBlack);
-    out_ += escape::kWholeScrollRegion;
-    out_ += escape::kEraseBelow;
-    regionTop_ = 1;
-    regionBottom_ = height();
-    cursorRow_ = cursorColumn_ = 1;
-    for (ShadowRow& shown : shadowRows_) {
+    if (!drawnOnce_) {
+        // The first frame: the whole window scrolled up into the scrollback
+        // (line feeds at its bottom row, the whole window as scroll region),
+        // so that what it showed is kept there, not erased, and the window
+        // is blank, in black where the terminal erases in the current
+        // background. The scrollback then holds at least a window's height
+        // of lines, which is what a taller window pulls back in above.
+        drawnOnce_ = true;
+        view_.begin(window);
+        pushRowsUp(view_.windowRows());
+        moveToWindowRow(1, 1);  // the screen is drawn from its top
+        for (ShadowRow& shown : shadowRows_) {
+            shown.known = capabilities_.backColorErase;
+            shown.leaveBlank(Cell{' ', kWhiteOnBlack});
+        }
+        // Every row is compared with the erased screen at its next sync.
+        memory_.markAllChanged();
+        return;
+    }
+    // Drawn again: nothing is erased, so that no line the window or its
+    // scrollback holds is lost; lines above the screen that are not the
+    // program's go up into the scrollback only where the screen needs their
+    // room. Then every row in view is drawn whole.
+    if (window.known() && !(window == view_.window())) {
+        const int cursorRow = cursorRowAtRedraw_ != 0 ? cursorRowAtRedraw_ : view_.windowRow(memory_.cursorRow());
+        view_.resized(window, cursorRow);
+    }
+    pushRowsUp(view_.rowsToPushForRoom());
+    if (regionTop_ != 1 || regionBottom_ != view_.windowRows()) {
+        out_ += escape::kWholeScrollRegion;
+        regionTop_ = 1;
+        regionBottom_ = view_.windowRows();
+        cursorRow_ = cursorColumn_ = 1;  // setting the region sends the cursor home
+    }
+    cursorRowAtRedraw_ = 0;
+    // Each row in view erased (EL), in black where erasing takes the
+    // background; it also drops what the terminal kept about the row's old
+    // text (tmux marks a row it split at a narrower width as continued on
+    // the next, and would join them again when widened).
+    forgetRows(1, height());
+    for (int row = view_.firstRow(); row <= view_.lastRow(); ++row) {
+        moveTo(row, 1);
+        out_ += escape::kEraseLineRight;
+        ShadowRow& shown = shadowRow(row);
         shown.known = capabilities_.backColorErase;
         shown.leaveBlank(Cell{' ', kWhiteOnBlack});
     }
-    // Every row is compared with the erased screen at its next sync.
     memory_.markAllChanged();
+    rowsInViewStale_ = false;
+}
+
+// Moves the view to show a row of the screen. Upwards the rows in view are
+// drawn again; downwards the window scrolls, as a terminal's own output
+// would scroll it, so that the rows leaving the view reach the scrollback
+// with what they hold (they are brought up to date first).
+void TerminalRenderer::bringIntoView(int row) {
+    if (row < view_.firstRow()) {
+        view_.showFrom(row);
+        forgetRowsInView();
+        return;
+    }
+    while (row > view_.lastRow() && view_.shownRows() > 0) {
+        syncRows(view_.firstRow(), view_.lastRow());
+        const int firstBefore = view_.firstRow();
+        const int lastBefore = view_.lastRow();
+        const int count = std::min(row - lastBefore, view_.shownRows());
+        pushRowsUp(count);
+        view_.pushedUp(count);
+        forgetRows(firstBefore, view_.firstRow() - 1);
+        forgetRows(lastBefore + 1, view_.lastRow());
+        memory_.markRowsChanged(lastBefore + 1, view_.lastRow());
+    }
+}
+
+// Line feeds at the window's bottom row, with the whole window as scroll
+// region: the rows at its top go up into the scrollback.
+void TerminalRenderer::pushRowsUp(int count) {
+    if (count <= 0) return;
+    beginDrawing();
+    if (regionTop_ != 1 || regionBottom_ != view_.windowRows()) {
+        out_ += escape::kWholeScrollRegion;
+        regionTop_ = 1;
+        regionBottom_ = view_.windowRows();
+        cursorRow_ = cursorColumn_ = 0;
+    }
+    // The rows that come in are erased in black where erasing takes the background.
+    if (attribute_ < 0) setAttribute(kWhiteOnBlack);
+    moveToWindowRow(view_.windowRows(), 1);
+    for (int line = 0; line < count; ++line) out_ += escape::kLineFeed;
+}
+
+// The rows from to to (screen rows) are not known to show anything: drawn whole when next synced.
+void TerminalRenderer::forgetRows(int from, int to) {
+    for (int row = std::max(from, 1); row <= std::min(to, height()); ++row) {
+        ShadowRow& shown = shadowRow(row);
+        shown.known = false;
+        shown.blankPending = false;
+    }
+}
+
+void TerminalRenderer::forgetRowsInView() {
+    rowsInViewStale_ = false;
+    if (view_.shownRows() == 0) return;
+    forgetRows(view_.firstRow(), view_.lastRow());
+    memory_.markRowsChanged(view_.firstRow(), view_.lastRow());
+}
+
+// The first change of the cursor's look is told, so that a put-back after a signal resets it too.
+void TerminalRenderer::noteCursorLookChanged() {
+    if (!cursorStyleChanged_ && !cursorColorChanged_ && cursorLookNotice_) cursorLookNotice_();
 }
 
 // Brings the changed rows of top..bottom up to date. A row whose look is not
@@ -138,7 +274,7 @@ void TerminalRenderer::syncRows(int top, int bottom) {
 }
 
 void TerminalRenderer::syncRow(int row) {
-    const int w = width();
+    const int w = view_.shownColumns();
     const Cell* cells = memory_.rowCells(row);
     ShadowRow& shown = shadowRow(row);
     Cell* shadow = shown.cells.data();
@@ -148,7 +284,8 @@ void TerminalRenderer::syncRow(int row) {
     int first = 1;
     int last = w;
     if (known) {
-        const DisplayMemory::ChangedColumns changed = memory_.changedColumns(row);
+        DisplayMemory::ChangedColumns changed = memory_.changedColumns(row);
+        changed.to = std::min(changed.to, w);  // the columns in view
         if (changed.from > changed.to) return;
         if (fastPaths_ && shown.blank() && sendTextOverBlank(row, cells, shadow, changed.from, changed.to)) {
             shown.storedFrom = changed.from;
@@ -213,8 +350,8 @@ void TerminalRenderer::reachColumn(int row, const Cell* cells, int column) {
     // The cell goes out next, in the colours in force, with nothing sent
     // before it that could end the terminal's wait for the wrap.
     if (column == 1 && wrapMovesDownTo(row) && inColoursInForce(cells[0]) &&
-        (cursorColumn_ == width() + 1 || sendRestOfRow())) {
-        cursorRow_ = row;
+        (cursorColumn_ == width() + 1 || sendRestOfRow(row - 1))) {
+        cursorRow_ = view_.windowRow(row);
         cursorColumn_ = 1;
         return;
     }
@@ -225,16 +362,17 @@ void TerminalRenderer::reachColumn(int row, const Cell* cells, int column) {
 // the next character to a row: the one below, where wrapping only moves down
 // (never scrolls).
 bool TerminalRenderer::wrapMovesDownTo(int row) const {
-    return capabilities_.wrapsAfterLastColumn && cursorRow_ != 0 && row == cursorRow_ + 1 && lineFeedMoves(cursorRow_);
+    return capabilities_.wrapsAfterLastColumn && cursorRow_ != 0 && view_.windowRow(row) == cursorRow_ + 1 &&
+           lineFeedMoves();
 }
 
-// Sends again the cells from the cursor to the end of its row, as the
-// terminal shows them, when that is shorter than CR LF; the cursor then waits
-// for the wrap. False, with nothing sent, when it is not.
-bool TerminalRenderer::sendRestOfRow() {
+// Sends again the cells from the cursor to the end of its row (a screen
+// row), as the terminal shows them, when that is shorter than CR LF; the
+// cursor then waits for the wrap. False, with nothing sent, when it is not.
+bool TerminalRenderer::sendRestOfRow(int cursorRow) {
     const int rest = width() + 1 - cursorColumn_;
     if (rest >= static_cast<int>(escape::kNewLine.size()) || attribute_ < 0) return false;
-    const ShadowRow& shown = shadowRow(cursorRow_);
+    const ShadowRow& shown = shadowRow(cursorRow);
     if (!shown.known) return false;
     for (int column = cursorColumn_; column <= width(); ++column) {
         const Cell cell = shown.cellAt(column);
@@ -248,8 +386,9 @@ bool TerminalRenderer::sendRestOfRow() {
 // sending again the few cells between the cursor and the column where that
 // is cheap, else by a cursor motion.
 void TerminalRenderer::moveOver(int row, const Cell* cells, int column) {
-    if (cursorRow_ == row && cursorColumn_ == column) return;
-    if (cursorRow_ == row && cursorColumn_ < column && gapRewritable(cells, column)) {
+    const int windowRow = view_.windowRow(row);
+    if (cursorRow_ == windowRow && cursorColumn_ == column) return;
+    if (cursorRow_ == windowRow && cursorColumn_ < column && gapRewritable(cells, column)) {
         while (cursorColumn_ < column) putCell(cells[cursorColumn_ - 1]);
     } else {
         moveTo(row, column);
@@ -280,7 +419,7 @@ int TerminalRenderer::eraseColumn(const Cell* cells, int first, int last) const 
         const Cell cell = cells[column - 1];
         return isBlank(cell.character) && backgroundOf(cell.attribute) == background;
     };
-    for (int column = last + 1; column <= width(); ++column)
+    for (int column = last + 1; column <= view_.shownColumns(); ++column)
         if (!blankHere(column)) return 0;
     int from = last;
     while (from > first && blankHere(from - 1)) --from;
@@ -299,10 +438,20 @@ void TerminalRenderer::placeCursor() {
     // The cells on the way are shown already: a few of them sent again are
     // often shorter than a motion over them.
     const int row = memory_.cursorRow();
-    moveOver(row, memory_.rowCells(row), std::min(memory_.cursorColumn(), width()));
+    moveOver(row, memory_.rowCells(row), std::min(memory_.cursorColumn(), view_.shownColumns()));
     if (cursorShape_ != shape) {
+        noteCursorLookChanged();
         out_ += shape == CursorShape::Underline ? escape::kUnderlineCursor : escape::kBlockCursor;
         cursorShape_ = shape;
+        cursorStyleChanged_ = true;
+    }
+    if (!cursorColorInForce_ && !capabilities_.cursorColorSet.empty()) {
+        // The cursor in the program's own colour, where the terminal can
+        // put its own back at the end: a terminal draws the cursor in its
+        // default foreground, black on black on a light theme.
+        noteCursorLookChanged();
+        out_ += capabilities_.cursorColorSet.view();
+        cursorColorInForce_ = cursorColorChanged_ = true;
     }
     if (cursorShown_ != Known::Yes) {
         out_ += escape::kShowCursor;
@@ -317,18 +466,20 @@ void TerminalRenderer::beginDrawing() {
     cursorShown_ = Known::No;
 }
 
-void TerminalRenderer::moveTo(int row, int column) {
-    if (cursorRow_ == row && cursorColumn_ == column) return;
-    out_ += cursorMotion(CursorPlace{cursorRow_, cursorColumn_}, CursorPlace{row, column},
-                         MotionContext{width(), lineFeedMoves(cursorRow_)})
+void TerminalRenderer::moveTo(int row, int column) { moveToWindowRow(view_.windowRow(row), column); }
+
+void TerminalRenderer::moveToWindowRow(int windowRow, int column) {
+    if (cursorRow_ == windowRow && cursorColumn_ == column) return;
+    out_ += cursorMotion(CursorPlace{cursorRow_, cursorColumn_}, CursorPlace{windowRow, column},
+                         MotionContext{view_.shownColumns(), lineFeedMoves()})
                 .view();
-    cursorRow_ = row;
+    cursorRow_ = windowRow;
     cursorColumn_ = column;
 }
 
-// Whether a line feed on a row only moves the cursor down (and never scrolls).
-bool TerminalRenderer::lineFeedMoves(int fromRow) const {
-    return regionBottom_ != 0 && fromRow != regionBottom_ && fromRow < height();
+// Whether a line feed on the cursor's row only moves it down (and never scrolls).
+bool TerminalRenderer::lineFeedMoves() const {
+    return regionBottom_ != 0 && cursorRow_ != regionBottom_ && cursorRow_ < view_.windowRows();
 }
 
 // SGR: a full reset the first time (nothing else may linger), then only the

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "platform/linux/descriptor_writes.h"
-#include "platform/linux/escape_sequences.h"
+#include "platform/linux/put_back_string.h"
 #include "platform/linux/raw_mode.h"
 #include "platform/linux/signal_policy.h"
 
@@ -33,6 +33,8 @@ struct HandlerState {
     termios found{};
     termios raw{};
     int foundFlags = 0;
+    PutBackString putBack;
+    volatile std::sig_atomic_t cursorLookChanged = 0;
 };
 
 HandlerState handlerState;
@@ -115,6 +117,8 @@ TerminalSession::TerminalSession() {
     handlerState.found = found;
     handlerState.raw = rawModeFrom(found);
     handlerState.foundFlags = flags;
+    handlerState.putBack = putBackStringFor(profile_.capabilities());
+    handlerState.cursorLookChanged = 0;
     handlerState.redrawWanted = 0;
     {
         HandledSignalsHeld held;
@@ -128,6 +132,16 @@ TerminalSession::TerminalSession() {
 
 TerminalSession::~TerminalSession() { end(); }
 
+WindowSize TerminalSession::windowSize() const {
+    winsize size{};
+    if (fd_ < 0 || ::ioctl(fd_, TIOCGWINSZ, &size) != 0) return WindowSize{};
+    return WindowSize{size.ws_col, size.ws_row};
+}
+
+bool TerminalSession::redrawRequested() const { return active_ && handlerState.redrawWanted != 0; }
+
+void TerminalSession::noteCursorLookChanged() { handlerState.cursorLookChanged = 1; }
+
 bool TerminalSession::takeRedrawRequest() {
     if (!active_) return false;
     wake_->drain();
@@ -139,7 +153,8 @@ bool TerminalSession::takeRedrawRequest() {
 void putTerminalBackFromSignal() {
     if (!handlerState.inForce) return;
     const int savedErrno = errno;
-    writeAll(handlerState.fd, escape::kPutBack.data(), escape::kPutBack.size());
+    const std::string_view putBack = handlerState.putBack.sent(handlerState.cursorLookChanged != 0);
+    writeAll(handlerState.fd, putBack.data(), putBack.size());
     ::tcsetattr(handlerState.fd, TCSADRAIN, &handlerState.found);
     ::fcntl(handlerState.fd, F_SETFL, handlerState.foundFlags);
     errno = savedErrno;

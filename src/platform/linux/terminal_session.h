@@ -8,9 +8,10 @@
 // (the terminal settings and the descriptor flags) is put back when the
 // session ends, and also from the signal handlers of the signal policy
 // (signal_policy.h), through the async-signal-safe functions below: those
-// put-backs also send a fixed string that resets the scroll region, the
-// colours and the cursor (the renderer does the same, with the cursor in its
-// place, at a normal ending).
+// put-backs also send a string built at start that resets the scroll region,
+// the colours and the cursor, its style and colour too once the program has
+// changed them (the renderer does the same, with the cursor in its place, at
+// a normal ending).
 //
 // After SIGCONT and SIGWINCH the screen must be drawn again. The handlers only
 // note it and make wakeFd readable; the renderer asks takeRedrawRequest at its
@@ -41,6 +42,7 @@
 
 #include "platform/linux/terminal_profile.h"
 #include "platform/linux/wake_pipe.h"
+#include "platform/linux/window_size.h"
 
 namespace platform::linux_host {
 
@@ -90,6 +92,13 @@ public:
     // Whether a redraw was wanted since the last call (after SIGCONT or
     // SIGWINCH); empties wakeFd.
     bool takeRedrawRequest();
+    // Whether takeRedrawRequest would say so, without a system call.
+    bool redrawRequested() const;
+    // The window's size now (TIOCGWINSZ); 0 x 0 when the terminal does not say.
+    WindowSize windowSize() const;
+    // The program has changed the cursor's style or colour: a put-back after
+    // a signal resets them too.
+    void noteCursorLookChanged();
     // How many bytes, typed before raw mode began, were waiting with the Enter
     // key's carriage return turned into a line feed; 0 when none or when the
     // settings found kept carriage returns as they were.

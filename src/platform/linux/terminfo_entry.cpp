@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/linux/terminal_capabilities.h"
+
 // term.h names every capability as a macro, so it comes last.
 #include <term.h>
 
@@ -61,10 +63,24 @@ std::string stringCapability(const char* name) {
 // A flag of the current entry; false when absent or not a flag (-1).
 bool flagCapability(const char* name) { return tigetflag(name) > 0; }
 
+// The cursor's colour set to the program's (Cs takes the colour as its one
+// string parameter). Only where the entry has both Cs and Cr, so that the
+// colour can always be put back.
+std::string cursorColorSet() {
+    const std::string set = stringCapability("Cs");
+    if (set.empty() || stringCapability("Cr").empty()) return {};
+    const std::string colour(kCursorColor);
+    const char* const expanded = tiparm(set.c_str(), colour.c_str());
+    return expanded == nullptr ? std::string() : std::string(expanded);
+}
+
 void readCurrentEntry(TerminfoEntry& entry) {
     entry.backColorErase = flagCapability("bce");
     entry.autoRightMargin = flagCapability("am");
     entry.eatNewlineGlitch = flagCapability("xenl");
+    entry.cursorStyleReset = stringCapability("Se");
+    entry.cursorColorSet = cursorColorSet();
+    if (!entry.cursorColorSet.empty()) entry.cursorColorReset = stringCapability("Cr");
     for (const KeyCapability& capability : kKeyCapabilities) {
         std::string bytes = stringCapability(capability.name);
         if (!bytes.empty()) entry.keySequences.push_back({std::move(bytes), capability.key});

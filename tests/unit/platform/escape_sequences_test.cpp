@@ -42,9 +42,10 @@ TEST(EscapeSequences, TheSequencesThatTakeNumbers) {
 }
 
 TEST(EscapeSequences, ThePutBackStringEndsAnyCutSequenceAndKeepsTheCursorWhereItIs) {
-    // CAN, DECSC, DECSTBM without margins, DECRC, SGR 0, DECSCUSR 0, DECTCEM on.
+    // CAN, DECSC, DECSTBM without margins, DECRC, SGR 0, DECTCEM on; the cursor's
+    // style and colour follow where the program changed them (put_back_string.h).
     // (ESC 7 and ESC 8 written with the ESC in octal.)
-    EXPECT_EQ(escape::kPutBack.view(), std::string_view("\x18\0337\033[r\0338\033[0m\033[0 q\033[?25h"));
+    EXPECT_EQ(escape::kPutBack.view(), std::string_view("\x18\0337\033[r\0338\033[0m\033[?25h"));
 }
 
 }  // namespace

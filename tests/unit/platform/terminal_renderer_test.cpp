@@ -32,8 +32,9 @@ constexpr TerminalCapabilities kNoBce{true, false, false};
 constexpr TerminalCapabilities kWrapping{true, false, true, true};
 
 // What every first frame begins with: the cursor hidden, white on black, the
-// whole screen as scroll region, the display erased.
-const std::string kFirstFrame = "\x1b[?25l\x1b[0;37;40m\x1b[r\x1b[J";
+// whole screen as scroll region, every row scrolled up into the scrollback
+// from the bottom row, the cursor home.
+const std::string kFirstFrame = "\x1b[?25l\x1b[0;37;40m\x1b[r\x1b[25H" + std::string(25, '\n') + "\x1b[H";
 
 class TerminalRendererTest : public ::testing::Test {
 protected:
@@ -237,7 +238,7 @@ TEST_F(TerminalRendererTest, GlyphsOfCodePage437InUtf8) {
 }
 
 TEST_F(TerminalRendererTest, NoCellByteReachesTheTerminalAsAControlCode) {
-    for (const TerminalCapabilities capabilities : {kBce, TerminalCapabilities{false, false, true}}) {
+    for (const TerminalCapabilities& capabilities : {kBce, TerminalCapabilities{false, false, true}}) {
         SCOPED_TRACE(capabilities.utf8 ? "UTF-8" : "ASCII");
         for (int b = 1; b < 256; ++b) {
             if (b == ' ') continue;  // a blank on a blank screen sends nothing
@@ -304,7 +305,8 @@ TEST_F(TerminalRendererTest, DosColoursMapOntoTheTerminalsSixteen) {
 
 TEST_F(TerminalRendererTest, TheBlackBackgroundIsSetExplicitly) {
     start(TerminalCapabilities{true, true, true});
-    EXPECT_EQ(presented(), "\x1b[?25l\x1b[0;38;2;170;170;170;48;2;0;0;0m\x1b[r\x1b[J");
+    EXPECT_EQ(presented(),
+              "\x1b[?25l\x1b[0;38;2;170;170;170;48;2;0;0;0m\x1b[r\x1b[25H" + std::string(25, '\n') + "\x1b[H");
 }
 
 TEST_F(TerminalRendererTest, WithoutBackColourEraseEveryBlankIsSentBlack) {
@@ -332,7 +334,7 @@ TEST_F(TerminalRendererTest, CursorShownOnlyForTheLineEditor) {
 }
 
 TEST_F(TerminalRendererTest, TheCursorPastTheLastColumnShowsOnIt) {
-    for (const TerminalCapabilities capabilities : {kBce, kWrapping}) {
+    for (const TerminalCapabilities& capabilities : {kBce, kWrapping}) {
         SCOPED_TRACE(capabilities.wrapsAfterLastColumn ? "wrapping" : "not wrapping");
         start(capabilities);
         presentClearedScreen();
@@ -445,10 +447,10 @@ TEST_F(TerminalRendererTest, ARedrawSendsTheWholeScreenAgain) {
 
     bool wanted = true;
     renderer->setRedrawCheck([&wanted] { return std::exchange(wanted, false); });
-    const std::string bytes = presented();
-    EXPECT_TRUE(bytes.starts_with(kFirstFrame + "\x1b[93mkept")) << bytes;
-    EXPECT_TRUE(bytes.ends_with("bottom")) << bytes;
-    EXPECT_LE(bytes.size(), (kFirstFrame + "\x1b[93mkept\x1b[25Hbottom").size());
+    // Nothing erased but the rows themselves, one by one, then drawn again.
+    std::string rows = "\x1b[K";
+    for (int row = 2; row <= 25; ++row) rows += "\r\n\x1b[K";
+    EXPECT_EQ(presented(), "\x1b[?25l\x1b[0;37;40m\x1b[r" + rows + "\x1b[H\x1b[93mkept\x1b[25Hbottom");
     EXPECT_EQ(presented(), "");  // asked once, drawn once
 }
 

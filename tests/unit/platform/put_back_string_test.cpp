@@ -1,0 +1,42 @@
+// The put-back string of the signal handlers: the terminal's own modes back,
+// and its cursor style and colour too once the program has changed them.
+#include "platform/linux/put_back_string.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using platform::linux_host::putBackStringFor;
+using platform::linux_host::TerminalCapabilities;
+namespace escape = platform::linux_host::escape;
+
+TEST(PutBackString, ResetsTheCursorsLookOnlyOnceChanged) {
+    // CAN, the whole screen as scroll region with the cursor kept, the terminal's colours, the cursor shown.
+    const std::string always =
+        "\x18\x1b"
+        "7\x1b[r\x1b"
+        "8\x1b[0m\x1b[?25h";
+    TerminalCapabilities xterm;
+    xterm.cursorStyleReset = escape::ShortSequence::of("\x1b[2 q");
+    xterm.cursorColorSet = escape::ShortSequence::of("\x1b]12;rgb:aa/aa/aa\a");
+    xterm.cursorColorReset = escape::ShortSequence::of("\x1b]112\a");
+    struct {
+        int line;
+        TerminalCapabilities capabilities;
+        std::string cursorLook;
+    } cases[] = {
+        {__LINE__, xterm, "\x1b]112\a\x1b[2 q"},
+        // Without the entry's reset the style goes back by DECSCUSR 0; no colour was set.
+        {__LINE__, TerminalCapabilities{}, "\x1b[0 q"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto putBack = putBackStringFor(c.capabilities);
+        EXPECT_EQ(putBack.sent(false), always);
+        EXPECT_EQ(putBack.sent(true), always + c.cursorLook);
+    }
+}
+
+}  // namespace
