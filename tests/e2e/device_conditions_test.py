@@ -23,6 +23,7 @@ import time
 import cleanup
 import device_session as ds
 import running
+import screen_texts as texts
 from checks import check, exit_status
 from tmux_terminal import Key, Terminal
 
@@ -227,7 +228,7 @@ def break_while_waiting(work):
         terminal.type('3')
         for k in range(10):
             terminal.type('phrase %d' % k)
-        terminal.wait(lambda: any('choose output method' in row for row in terminal.text()), 'the menu')
+        terminal.wait(lambda: any(texts.MENU_PROMPT.rstrip() in row for row in terminal.text()), 'the menu')
         terminal.type('3')
         # The program now waits for the FIFO's reader, with a blank screen.
         time.sleep(0.5)
@@ -265,7 +266,7 @@ def terminal_back_before_the_command_is_waited_for(work):
         terminal.type('3')
         for k in range(10):
             terminal.type('phrase %d' % k)
-        terminal.wait(lambda: any('choose output method' in row for row in terminal.text()), 'the menu')
+        terminal.wait(lambda: any(texts.MENU_PROMPT.rstrip() in row for row in terminal.text()), 'the menu')
         terminal.type('3')
         terminal.wait(lambda: any('try again?' in row for row in terminal.text()), 'the repeat prompt')
         terminal.type('n')

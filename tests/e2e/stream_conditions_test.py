@@ -14,23 +14,22 @@ import os
 import signal
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), 'lib'))
-
-import arrangement_model as model  # noqa: E402
-import device_session as ds  # noqa: E402
-import running  # noqa: E402
-from checks import check, exit_status  # noqa: E402
-from dialogue_model import Session  # noqa: E402
-from redirected_output import RedirectedOutput  # noqa: E402
+import arrangement_model as model
+import cleanup
+import device_session as ds
+import running
+import screen_texts as texts
+from checks import check, exit_status
+from dialogue_model import Session
+from redirected_output import RedirectedOutput
 
 binary = os.path.abspath(sys.argv[1])
 
 PHRASES = ['phrase %d' % k for k in range(1, 11)]
-FIRST_PROMPT = b'how few lines are acceptable? '
+FIRST_PROMPT = texts.MINIMUM_PROMPT.encode()
 NO_SPACE = b'quendrilvasteum: cannot write to standard output: No space left on device\n'
 BROKEN_PIPE = b'quendrilvasteum: cannot write to standard output: Broken pipe\n'
 
@@ -267,7 +266,7 @@ def check_stdout_case(name, make_session, make_streams, status, stderr, stdout, 
     if make_streams is disk_full_part_way and not ds.can_mount():
         print('skipped (no private mount namespace here):', name)
         return
-    with tempfile.TemporaryDirectory() as work:
+    with cleanup.temporary_directory() as work:
         run = Run(work, make_session())
         got_status, got_stderr, got_stdout = make_streams(run)
         check(got_status == status, '%s: exit status %s, wanted %d' % (name, got_status, status))
@@ -298,7 +297,7 @@ def check_closed_stdin():
     """Standard input closed reads as an empty input: the report, as with /dev/null."""
     outputs = []
     for closed in (True, False):
-        with tempfile.TemporaryDirectory() as work:
+        with cleanup.temporary_directory() as work:
             run = Run(work, printer(2)(), frozen=False)
             process = run.start(stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                 preexec_fn=(lambda: os.close(0)) if closed else None)
@@ -318,7 +317,7 @@ def check_closed_stdin():
 def check_late_non_blocking_stdin():
     """Standard input a non-blocking pipe whose answers come one at a time with
     pauses: every answer is waited for, and the whole session runs."""
-    with tempfile.TemporaryDirectory() as work:
+    with cleanup.temporary_directory() as work:
         run = Run(work, printer(2)())
         reading, writing = os.pipe()
         fcntl.fcntl(reading, fcntl.F_SETFL, fcntl.fcntl(reading, fcntl.F_GETFL) | os.O_NONBLOCK)
@@ -370,7 +369,7 @@ def check_signal_mid_listing():
     """SIGTERM while a long listing goes out through a pipe: what the reader
     gets is exactly the beginning of the session's output (nothing doubled,
     nothing skipped), and the program dies of the signal."""
-    with tempfile.TemporaryDirectory() as work:
+    with cleanup.temporary_directory() as work:
         run = Run(work, LongScreenListing())
         reading, writing = os.pipe()
         process = run.start(stdin=subprocess.PIPE, stdout=writing)

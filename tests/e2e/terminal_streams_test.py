@@ -13,21 +13,20 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
-
-import running  # noqa: E402
-from checks import check, exit_status  # noqa: E402
-from dialogue_model import Session  # noqa: E402
-from redirected_output import RedirectedOutput  # noqa: E402
-from tmux_terminal import Terminal, read_file  # noqa: E402
+import cleanup
+import running
+import screen_texts as texts
+from checks import check, exit_status
+from dialogue_model import Session
+from redirected_output import RedirectedOutput
+from tmux_terminal import Terminal, read_file
 
 binary = os.path.abspath(sys.argv[1])
 NOTICE = running.makers_notice(binary)
 PHRASES = ["phrase %d" % k for k in range(1, 11)]
-MINIMUM_PROMPT = b"how few lines are acceptable? "
-MENU_PROMPT = b"choose output method: "
+MINIMUM_PROMPT = texts.MINIMUM_PROMPT.encode()
+MENU_PROMPT = texts.MENU_PROMPT.encode()
 
 
 def read_bytes(path):
@@ -136,7 +135,7 @@ def check_log_while_typing(ending):
     """Standard output to a file, the keys typed in the terminal; ended by a
     signal at the menu's prompt."""
     what = "log, ended by %s" % signal.Signals(ending).name
-    with tempfile.TemporaryDirectory() as work:
+    with cleanup.temporary_directory() as work:
         pane = Pane(work)
         try:
             log = pane.path("log")
@@ -161,7 +160,7 @@ def check_file_size_limit():
     """results.txt already past the shell's file-size limit: "Disk full", the
     key wait, status 255, the file unchanged and the terminal put back."""
     what = "ulimit -f"
-    with tempfile.TemporaryDirectory() as work:
+    with cleanup.temporary_directory() as work:
         pane = Pane(work)
         try:
             kept = b"".join(b"an earlier line of results number %04d\r\n" % n for n in range(100))
@@ -195,7 +194,7 @@ def check_refused_output():
     program's screen, and status 255."""
     what = "> /dev/full"
     line = "quendrilvasteum: cannot write to standard output: No space left on device"
-    with tempfile.TemporaryDirectory() as work:
+    with cleanup.temporary_directory() as work:
         pane = Pane(work)
         try:
             pane.run(redirection=">/dev/full")
@@ -212,7 +211,7 @@ def check_refused_output():
 def check_ending_signal(ending):
     """A signal that ends the program at a prompt: the terminal put back, then death by that signal."""
     what = signal.Signals(ending).name
-    with tempfile.TemporaryDirectory() as work:
+    with cleanup.temporary_directory() as work:
         pane = Pane(work)
         try:
             pane.run()
@@ -233,7 +232,7 @@ def check_without_controlling_terminal(redirection):
     the terminal on its standard streams: the screens are drawn there (or go
     to the log) and the typed keys are read; no break that nobody typed."""
     what = "setsid -w" + (" " + redirection if redirection else "")
-    with tempfile.TemporaryDirectory() as work:
+    with cleanup.temporary_directory() as work:
         pane = Pane(work)
         try:
             log = pane.path("log")
@@ -247,7 +246,7 @@ def check_without_controlling_terminal(redirection):
                               what + ": the first prompt on the screen")
                 terminal.send(answers[0])
                 terminal.tmux("send-keys", "Enter")
-                terminal.wait(lambda: "feel free to leave any of these blank" in terminal.text(),
+                terminal.wait(lambda: texts.PHRASE_HEADING[0][1] in terminal.text(),
                               what + ": the typed answer taken")
             for answer in answers[1:]:
                 terminal.send(answer)
@@ -256,7 +255,7 @@ def check_without_controlling_terminal(redirection):
                 check(pane.status() == 0, what + ": status %r" % pane.status())
                 if redirection:
                     got = read_bytes(log)
-                    check(got.startswith(redirected_session()) and got.endswith(b"try again? (y/n) n\r\n"),
+                    check(got.startswith(redirected_session()) and got.endswith(texts.TRY_AGAIN.encode() + b"n\r\n"),
                           what + ": the log holds the whole session, ending %r" % got[-40:])
                     check(b"*Break*" not in got, what + ": no break that nobody typed")
                 pane.check_put_back(what)

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -49,8 +48,6 @@ LinuxPrinterPort::~LinuxPrinterPort() {
 
 DosStatus LinuxPrinterPort::open() {
     if (descriptor_ >= 0 || command_.input() >= 0) return DosStatus::ok();
-    // A printer that has gone shows as a broken pipe, not as the end of the program.
-    ::signal(SIGPIPE, SIG_IGN);
     return isCommand() ? startCommand() : openPath();
 }
 

@@ -11,10 +11,10 @@
 // Failures answer as DOS and the printer's driver would: a printer that
 // cannot be opened or started is unavailable; the driver's "no space" is out
 // of paper; "would block" for the whole timeout, "busy" and "timed out" are
-// not ready; a command that has gone (broken pipe; SIGPIPE is ignored) is a
-// write fault; an I/O error is the device's critical error; any other refusal
-// is access denied. Why a printer could not be used is said again on standard
-// error at the end, in words of this host.
+// not ready; a command that has gone (a broken pipe: the program ignores
+// SIGPIPE from its start) is a write fault; an I/O error is the device's
+// critical error; any other refusal is access denied. Why a printer could not
+// be used is said again on standard error at the end, in words of this host.
 #pragma once
 
 #include <sys/types.h>
