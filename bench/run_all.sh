@@ -15,6 +15,8 @@ status=0
 for script in bench/*.sh bench/*.py; do
     [ "$(basename "$script")" = "run_all.sh" ] && continue
     [ -e "$script" ] || continue
+    # A script with a .sh of the same name beside it is run by that one.
+    case "$script" in *.py) [ -e "${script%.py}.sh" ] && continue ;; esac
     echo "== $script"
     if ! output=$("$script" "$build" 2>&1); then
         echo "$output"
