@@ -16,12 +16,10 @@ import os
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
-
-import typed_session as ts  # noqa: E402
-from checks import check, exit_status  # noqa: E402
-from running import makers_notice  # noqa: E402
-from tmux_terminal import BLACK_BACKGROUND, FOREGROUND_CODE  # noqa: E402
+import typed_session as ts
+from checks import check, exit_status
+from running import makers_notice
+from tmux_terminal import BLACK_BACKGROUND, FOREGROUND_CODE
 
 SMALLER = [(60, 20), (80, 15), (39, 7)]
 # Phrases for the listing: each fits in the narrowest window (so that tmux,
@@ -148,7 +146,7 @@ def run_listing_with_resizes(session):
         if wrapped_now:
             wrapped += 1
             print("  wrapped at %d x %d:" % (columns, rows), shown)
-        during += "try again? (y/n)" not in "\n".join(shown)
+        during += ts.TRY_AGAIN.rstrip() not in "\n".join(shown)
     lines = session.screen_lines()
     check(wrapped == 0, "during the listing: no wrapped row in the pane")
     model.write_line("")
