@@ -22,7 +22,7 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
-sys.path.insert(0, os.path.join(ROOT, "tests", "e2e", "lib"))  # the models the page's helpers read
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e", "lib"))  # the page tests' shared helpers
 
 import page_browser as pb  # noqa: E402
 
