@@ -138,7 +138,8 @@ int main(int argc, char** argv) {
     }
     auto consoleInTerminal = [](const std::vector<std::array<std::string, 2>>& texts) {
         return bench::secondsInTerminal([&texts](int slave) {
-            writeLines(texts, kXterm, [slave](std::string_view bytes) { platform::linux_host::writeAll(slave, bytes); });
+            writeLines(texts, kXterm,
+                       [slave](std::string_view bytes) { platform::linux_host::writeAll(slave, bytes); });
         });
     };
     if (mode == "pty-console") {
@@ -151,7 +152,8 @@ int main(int argc, char** argv) {
         char* command[] = {cat.data(), argv[4], nullptr};
         const std::vector<double> best = bench::bestOfAlternated(
             std::atoi(argv[2]), [&texts] { writeLines(texts, kXterm, [](std::string_view) {}); },
-            {[&] { return consoleInTerminal(texts); }, [&command] { return bench::secondsOfCommandInTerminal(command); }});
+            {[&] { return consoleInTerminal(texts); },
+             [&command] { return bench::secondsOfCommandInTerminal(command); }});
         std::cout << best[0] << " " << best[1] << "\n";
         return best[1] >= 0 ? 0 : 1;
     }

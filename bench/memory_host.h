@@ -29,7 +29,9 @@ public:
 class NoDriveC final : public platform::DriveC {
 public:
     platform::DosStatus testDrive(char) override { return missing(); }
-    platform::DosResult<platform::FileHandle> open(std::string_view, platform::FileAccess) override { return {missing(), 0}; }
+    platform::DosResult<platform::FileHandle> open(std::string_view, platform::FileAccess) override {
+        return {missing(), 0};
+    }
     platform::DosResult<platform::FileHandle> create(std::string_view) override { return {missing(), 0}; }
     platform::DosResult<std::uint64_t> seek(platform::FileHandle, platform::SeekOrigin, std::int64_t) override {
         return {missing(), 0};

@@ -109,11 +109,11 @@ int main() {
     };
     const auto emptyFile = [&] { std::filesystem::remove(results); };
 
-    const auto [program, baseline] = inTurn(emptyFile, runProgram, [&] { std::filesystem::remove(baselineFile); },
-                                            [&] {
-                                                for (const std::string& line : lines)
-                                                    bench::appendLineDirectly(baselineFile, line);
-                                            });
+    const auto [program, baseline] = inTurn(
+        emptyFile, runProgram, [&] { std::filesystem::remove(baselineFile); },
+        [&] {
+            for (const std::string& line : lines) bench::appendLineDirectly(baselineFile, line);
+        });
     const bool same = contents(results) == contents(baselineFile);
 
     // A results file of 1 GB, sparse: the same run appended at its end.
@@ -130,8 +130,10 @@ int main() {
     const double ratio = program / baseline;
     const double bigRatio = onBigFile / onEmptyFile;
     const double perLine = 1e6 / static_cast<double>(lines.size());
-    std::printf("results file: %zu lines, medians of %d alternated runs: the program %.1f ms (%.2f us a line), the baseline %.1f ms (%.2f us a line)\n",
-                lines.size(), kRounds, program * 1e3, program * perLine, baseline * 1e3, baseline * perLine);
+    std::printf(
+        "results file: %zu lines, medians of %d alternated runs: the program %.1f ms (%.2f us a line), the baseline "
+        "%.1f ms (%.2f us a line)\n",
+        lines.size(), kRounds, program * 1e3, program * perLine, baseline * 1e3, baseline * perLine);
     std::printf("files match: %s\n", same ? "yes" : "NO");
     std::printf("ratio %.2f (target <= %.2f): %s\n", ratio, kTarget, ratio <= kTarget ? "within" : "OVER");
     std::printf("on a 1 GB file: %.1f ms (%.2f us a line), appended at its end: %s\n", onBigFile * 1e3,

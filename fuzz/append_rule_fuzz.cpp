@@ -49,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (after.compare(0, at, before, 0, at) != 0) std::abort();
     if (after.compare(at, written.size(), written) != 0) std::abort();
     if (after.size() != std::max(before.size(), at + written.size())) std::abort();
-    if (after.size() > at + written.size() && after.compare(at + written.size(), std::string::npos, before,
-                                                            at + written.size(), std::string::npos) != 0)
+    if (after.size() > at + written.size() &&
+        after.compare(at + written.size(), std::string::npos, before, at + written.size(), std::string::npos) != 0)
         std::abort();
     if (drive.openHandles() != 0) std::abort();
     return 0;

@@ -20,11 +20,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string text(reinterpret_cast<const char*>(data + i), std::min(length, size - i));
         i += text.size();
         switch (op) {
-            case 0: console.setForeground(static_cast<console::TextColor>(length)); break;
-            case 1: console.writeText(text); break;
-            case 2: console.writeLine(text); break;
-            case 3: console.lineEnd(); break;
-            case 4: console.writeWithoutFit(text); break;
+            case 0:
+                console.setForeground(static_cast<console::TextColor>(length));
+                break;
+            case 1:
+                console.writeText(text);
+                break;
+            case 2:
+                console.writeLine(text);
+                break;
+            case 3:
+                console.lineEnd();
+                break;
+            case 4:
+                console.writeWithoutFit(text);
+                break;
         }
         if (console.cursorRow() < 1 || console.cursorRow() > console.scrollAreaBottom()) std::abort();
         if (console.cursorColumn() < 1 || console.cursorColumn() > console.width() + 1) std::abort();

@@ -25,6 +25,8 @@ BUILD_PACKAGES=(g++ cmake make libncurses-dev)
 TEST_PACKAGES=(libgtest-dev tmux faketime python3 clang-16 libclang-rt-16-dev util-linux man-db groff-base ncurses-base ncurses-term)
 # GNU screen: blanks on a terminal that does not fill erased cells with the background.
 TEST_PACKAGES+=(screen)
+# The format check's clang-format.
+TEST_PACKAGES+=(clang-format-16)
 # A real xterm under a virtual X server, its screenshots (xwd) and keys and resizes (xdotool).
 TEST_PACKAGES+=(xvfb xterm x11-apps xdotool)
 # The WebAssembly build and its tests in node and headless Chromium; npm comes

@@ -5,9 +5,9 @@
 #pragma once
 
 #include <cstdint>
-#include "console/call_site.h"
 #include <string>
 
+#include "console/call_site.h"
 #include "console/random_source.h"
 #include "console/text_color.h"
 #include "dialogue/variables.h"
@@ -16,8 +16,7 @@ namespace arrangement {
 
 class ArrangementGenerator {
 public:
-    ArrangementGenerator(const dialogue::Variables& variables, console::RandomSource& random,
-                         console::SeedClock clock)
+    ArrangementGenerator(const dialogue::Variables& variables, console::RandomSource& random, console::SeedClock clock)
         : variables_(variables), random_(random), clock_(clock) {}
 
     // Reseeds the random source from the clock.

@@ -10,9 +10,7 @@ namespace console {
 Channels::Channels(platform::Platform& platform)
     : platform_(platform), fileIo_(platform.driveC, platform.dos), printer_(platform.printer, platform.dos) {}
 
-void Channels::printerWriteLine(std::string_view text, CallSite where) {
-    printer_.printerWriteLine(text, where);
-}
+void Channels::printerWriteLine(std::string_view text, CallSite where) { printer_.printerWriteLine(text, where); }
 
 void Channels::flushPrinter(CallSite where) { printer_.flush(where); }
 

@@ -3,9 +3,9 @@
 #pragma once
 
 #include <list>
-#include "console/call_site.h"
 #include <string_view>
 
+#include "console/call_site.h"
 #include "console/file_channel.h"
 #include "console/printer_channel.h"
 #include "platform/platform.h"
@@ -24,8 +24,7 @@ public:
     // Opens a file for appending; the channel lives until closeFile.
     FileChannel& openForAppend(std::string_view path, CallSite where = CallSite::current());
     // Writes a text and CR LF to the file.
-    void fileWriteLine(FileChannel& channel, std::string_view text,
-                       CallSite where = CallSite::current());
+    void fileWriteLine(FileChannel& channel, std::string_view text, CallSite where = CallSite::current());
     // Writes out and closes the file; the channel is gone, also when this fails.
     void closeFile(FileChannel& channel, CallSite where = CallSite::current());
 

@@ -79,15 +79,20 @@ void Console::writeConsoleOutput(std::string_view bytes) {
     }
     for (char c : bytes) {
         switch (c) {
-            case '\r': moveCursor(cursorRow_, 1); break;
+            case '\r':
+                moveCursor(cursorRow_, 1);
+                break;
             case '\n':
                 if (cursorRow_ >= scrollAreaBottom())
                     scrollUp();
                 else
                     moveCursor(cursorRow_ + 1, cursorColumn_);
                 break;
-            case '\a': bell(); break;
-            default: screenWriteCharacter(static_cast<std::uint8_t>(c));
+            case '\a':
+                bell();
+                break;
+            default:
+                screenWriteCharacter(static_cast<std::uint8_t>(c));
         }
     }
 }

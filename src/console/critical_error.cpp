@@ -15,11 +15,16 @@ int criticalErrorNumber(const platform::CriticalError& error, const platform::Do
                         const platform::DosVersion& version) {
     if (sharingViolation(status, version)) return errors::PermissionDenied;
     switch (error.code) {
-        case codes::WriteProtected: return errors::PermissionDenied;
-        case codes::UnknownUnit: return errors::DeviceUnavailable;
-        case codes::OutOfPaper: return errors::OutOfPaper;
-        case codes::WriteFault: return errors::DeviceFault;
-        default: break;
+        case codes::WriteProtected:
+            return errors::PermissionDenied;
+        case codes::UnknownUnit:
+            return errors::DeviceUnavailable;
+        case codes::OutOfPaper:
+            return errors::OutOfPaper;
+        case codes::WriteFault:
+            return errors::DeviceFault;
+        default:
+            break;
     }
     if (!error.diskError) return error.code == codes::NotReady ? errors::DeviceTimeout : errors::DeviceIoError;
     if (error.code == codes::NotReady) return errors::DiskNotReady;
@@ -27,8 +32,7 @@ int criticalErrorNumber(const platform::CriticalError& error, const platform::Do
     return errors::DeviceIoError;
 }
 
-void raiseCriticalError(const platform::DosStatus& status, const platform::DosVersion& version,
-                        CallSite where) {
+void raiseCriticalError(const platform::DosStatus& status, const platform::DosVersion& version, CallSite where) {
     raiseRunTimeError(criticalErrorNumber(*status.critical, status, version), where);
 }
 

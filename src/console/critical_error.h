@@ -7,7 +7,6 @@
 #pragma once
 
 #include "console/call_site.h"
-
 #include "platform/dos.h"
 #include "platform/dos_errors.h"
 

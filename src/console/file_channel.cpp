@@ -50,15 +50,19 @@ void FileChannelIo::openForAppend(FileChannel& channel, std::string_view path, C
 
 // What an open that failed leads to, by DOS's error code: the handle of a
 // file it could open after all (a missing one it created), or a run-time error.
-FileHandle FileChannelIo::afterFailedOpen(const std::string& dosPath, const DosStatus& status,
-                                          CallSite where) {
+FileHandle FileChannelIo::afterFailedOpen(const std::string& dosPath, const DosStatus& status, CallSite where) {
     if (status.critical) raiseCriticalError(status, dos_.version(), where);
     switch (status.error) {
-        case dos_errors::FileNotFound: return createAndReopen(dosPath, where);
-        case dos_errors::PathNotFound: raiseRunTimeError(errors::PathNotFound, where);
-        case dos_errors::NoHandleLeft: raiseRunTimeError(errors::TooManyFiles, where);
-        case dos_errors::AccessDenied: return probeWriteOnly(dosPath, where);
-        default: raiseRunTimeError(errors::PathFileAccessError, where);
+        case dos_errors::FileNotFound:
+            return createAndReopen(dosPath, where);
+        case dos_errors::PathNotFound:
+            raiseRunTimeError(errors::PathNotFound, where);
+        case dos_errors::NoHandleLeft:
+            raiseRunTimeError(errors::TooManyFiles, where);
+        case dos_errors::AccessDenied:
+            return probeWriteOnly(dosPath, where);
+        default:
+            raiseRunTimeError(errors::PathFileAccessError, where);
     }
 }
 
@@ -72,9 +76,9 @@ FileHandle FileChannelIo::probeWriteOnly(const std::string& dosPath, CallSite wh
         raiseRunTimeError(errors::PathFileAccessError, where);
     }
     if (!probe.status.critical && probe.status.error == dos_errors::AccessDenied)
-        raiseRunTimeError(sharingViolation(probe.status, dos_.version()) ? errors::PermissionDenied
-                                                                         : errors::PathFileAccessError,
-                          where);
+        raiseRunTimeError(
+            sharingViolation(probe.status, dos_.version()) ? errors::PermissionDenied : errors::PathFileAccessError,
+            where);
     return afterFailedOpen(dosPath, probe.status, where);
 }
 
@@ -84,9 +88,8 @@ FileHandle FileChannelIo::createAndReopen(const std::string& dosPath, CallSite w
     auto created = drive_.create(dosPath);
     if (!created.succeeded()) {
         const DosStatus& status = created.status;
-        const bool directoryFull =
-            status.error == dos_errors::AccessDenied &&
-            (version.major < 3 || status.extendedError == dos_errors::DirectoryFull);
+        const bool directoryFull = status.error == dos_errors::AccessDenied &&
+                                   (version.major < 3 || status.extendedError == dos_errors::DirectoryFull);
         raiseFor(status, directoryFull ? errors::TooManyFiles : errors::PathFileAccessError, where);
     }
     const DosStatus closed = drive_.close(created.value);
@@ -153,7 +156,8 @@ void FileChannelIo::closeFile(FileChannel& channel, CallSite where) {
     const DosStatus closed = drive_.close(channel.handle);
     channel.open = false;
     if (!closed.succeeded())
-        raiseFor(closed, sharingViolation(closed, dos_.version()) ? errors::PermissionDenied : errors::PathFileAccessError,
+        raiseFor(closed,
+                 sharingViolation(closed, dos_.version()) ? errors::PermissionDenied : errors::PathFileAccessError,
                  where);
 }
 

@@ -13,10 +13,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include "console/call_site.h"
 #include <string>
 #include <string_view>
 
+#include "console/call_site.h"
 #include "platform/dos.h"
 #include "platform/drive_c.h"
 
@@ -38,23 +38,19 @@ public:
 
     // Opens the file at the path for appending, the buffer empty and the write
     // position at the append point.
-    void openForAppend(FileChannel& channel, std::string_view path,
-                       CallSite where = CallSite::current());
+    void openForAppend(FileChannel& channel, std::string_view path, CallSite where = CallSite::current());
     // Puts the text and CR LF into the buffer, handing it to DOS whenever it is full.
-    void fileWriteLine(FileChannel& channel, std::string_view text,
-                       CallSite where = CallSite::current());
+    void fileWriteLine(FileChannel& channel, std::string_view text, CallSite where = CallSite::current());
     // Writes what the buffer holds, moves to the end of the file and closes it.
     void closeFile(FileChannel& channel, CallSite where = CallSite::current());
 
 private:
-    platform::FileHandle afterFailedOpen(const std::string& dosPath, const platform::DosStatus& status,
-                                         CallSite where);
+    platform::FileHandle afterFailedOpen(const std::string& dosPath, const platform::DosStatus& status, CallSite where);
     platform::FileHandle probeWriteOnly(const std::string& dosPath, CallSite where);
     platform::FileHandle createAndReopen(const std::string& dosPath, CallSite where);
     void moveToAppendPoint(FileChannel& channel, CallSite where);
     void handOverBuffer(FileChannel& channel, CallSite where);
-    [[noreturn]] void failOpenChannel(FileChannel& channel, const platform::DosStatus& status,
-                                      CallSite where);
+    [[noreturn]] void failOpenChannel(FileChannel& channel, const platform::DosStatus& status, CallSite where);
     [[noreturn]] void raiseFor(const platform::DosStatus& status, int errorNumber, CallSite where);
 
     platform::DriveC& drive_;

@@ -42,7 +42,8 @@ EditorInput LineEditor::waitForInput(bool insertMode) {
         if (!byte) raiseRunTimeError(errors::InputPastEndOfFile);
         return inputOfCharacter(*byte);
     }
-    return inputOfKey(console_.waitForKey(insertMode ? platform::CursorShape::Block : platform::CursorShape::Underline));
+    return inputOfKey(
+        console_.waitForKey(insertMode ? platform::CursorShape::Block : platform::CursorShape::Underline));
 }
 
 bool LineEditor::keyWaiting() { return console_.consoleIn() && console_.keyWaiting(); }
@@ -68,25 +69,58 @@ bool LineEditor::carryOut(EditCommand command, EditedLine& line, LineOnScreen& s
     const std::string before = line.text();
     bool accepted = true;
     switch (command) {
-        case EditCommand::TypeCharacter: break;  // collected and typed by the caller
-        case EditCommand::Enter: return true;    // the cursor stays where it stands
-        case EditCommand::Break: breakLine(line, screen);  // does not return
-        case EditCommand::Left: line.left(); break;
-        case EditCommand::Right: accepted = line.right(); break;
-        case EditCommand::Home: line.home(); break;
-        case EditCommand::End: line.end(); break;
-        case EditCommand::WordLeft: line.wordLeft(); break;
-        case EditCommand::WordRight: line.wordRight(); break;
-        case EditCommand::EraseToEnd: line.eraseToEnd(); break;
-        case EditCommand::EraseLine: line.eraseLine(); break;
-        case EditCommand::LineFeed: break;
-        case EditCommand::Backspace: line.backspace(); break;
-        case EditCommand::Delete: line.deleteCharacter(); break;
-        case EditCommand::Tab: accepted = line.tab(); break;
-        case EditCommand::Insert: line.toggleInsertMode(); break;
-        case EditCommand::LabelLine: console_.toggleLabelLine(); break;
-        case EditCommand::FunctionKey: break;
-        case EditCommand::Unused: accepted = false; break;
+        case EditCommand::TypeCharacter:
+            break;  // collected and typed by the caller
+        case EditCommand::Enter:
+            return true;  // the cursor stays where it stands
+        case EditCommand::Break:
+            breakLine(line, screen);  // does not return
+        case EditCommand::Left:
+            line.left();
+            break;
+        case EditCommand::Right:
+            accepted = line.right();
+            break;
+        case EditCommand::Home:
+            line.home();
+            break;
+        case EditCommand::End:
+            line.end();
+            break;
+        case EditCommand::WordLeft:
+            line.wordLeft();
+            break;
+        case EditCommand::WordRight:
+            line.wordRight();
+            break;
+        case EditCommand::EraseToEnd:
+            line.eraseToEnd();
+            break;
+        case EditCommand::EraseLine:
+            line.eraseLine();
+            break;
+        case EditCommand::LineFeed:
+            break;
+        case EditCommand::Backspace:
+            line.backspace();
+            break;
+        case EditCommand::Delete:
+            line.deleteCharacter();
+            break;
+        case EditCommand::Tab:
+            accepted = line.tab();
+            break;
+        case EditCommand::Insert:
+            line.toggleInsertMode();
+            break;
+        case EditCommand::LabelLine:
+            console_.toggleLabelLine();
+            break;
+        case EditCommand::FunctionKey:
+            break;
+        case EditCommand::Unused:
+            accepted = false;
+            break;
     }
     if (!accepted) {
         console_.bell();

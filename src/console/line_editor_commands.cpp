@@ -33,8 +33,7 @@ constexpr ControlCommand kControlCommands[] = {
     {20, C::LabelLine},  // Ctrl+T
     {21, C::EraseLine},  // Ctrl+U
     {27, C::EraseLine},  // Esc
-    {28, C::Right},
-    {29, C::Left},
+    {28, C::Right},     {29, C::Left},
 };
 
 // The command of each control character 0 to 31 that is no character of the
@@ -60,20 +59,39 @@ static_assert(commandsAreNoLineCharacters());
 EditCommand commandOfScanCode(platform::ScanCode scan) {
     using platform::ScanCode;
     switch (scan) {
-        case ScanCode::Left: return C::Left;
-        case ScanCode::Right: return C::Right;
-        case ScanCode::Home: return C::Home;
-        case ScanCode::End: return C::End;
-        case ScanCode::CtrlLeft: return C::WordLeft;
-        case ScanCode::CtrlRight: return C::WordRight;
-        case ScanCode::CtrlEnd: return C::EraseToEnd;
-        case ScanCode::Insert: return C::Insert;
-        case ScanCode::Delete: return C::Delete;
-        case ScanCode::F1: case ScanCode::F2: case ScanCode::F3: case ScanCode::F4:
-        case ScanCode::F5: case ScanCode::F6: case ScanCode::F7: case ScanCode::F8:
-        case ScanCode::F9: case ScanCode::F10: case ScanCode::F11: case ScanCode::F12:
+        case ScanCode::Left:
+            return C::Left;
+        case ScanCode::Right:
+            return C::Right;
+        case ScanCode::Home:
+            return C::Home;
+        case ScanCode::End:
+            return C::End;
+        case ScanCode::CtrlLeft:
+            return C::WordLeft;
+        case ScanCode::CtrlRight:
+            return C::WordRight;
+        case ScanCode::CtrlEnd:
+            return C::EraseToEnd;
+        case ScanCode::Insert:
+            return C::Insert;
+        case ScanCode::Delete:
+            return C::Delete;
+        case ScanCode::F1:
+        case ScanCode::F2:
+        case ScanCode::F3:
+        case ScanCode::F4:
+        case ScanCode::F5:
+        case ScanCode::F6:
+        case ScanCode::F7:
+        case ScanCode::F8:
+        case ScanCode::F9:
+        case ScanCode::F10:
+        case ScanCode::F11:
+        case ScanCode::F12:
             return C::FunctionKey;
-        default: return C::Unused;  // Up, Down, Ctrl+Home, Ctrl+PgDn, PgUp, PgDn, Shift+Tab, ...
+        default:
+            return C::Unused;  // Up, Down, Ctrl+Home, Ctrl+PgDn, PgUp, PgDn, Shift+Tab, ...
     }
 }
 
@@ -95,10 +113,20 @@ EditorInput inputOfKey(platform::Key key) {
 
 bool switchesInsertOff(EditCommand command) {
     switch (command) {
-        case C::Enter: case C::Break: case C::Left: case C::Right: case C::Home: case C::End:
-        case C::WordLeft: case C::WordRight: case C::EraseToEnd: case C::EraseLine: case C::LineFeed:
+        case C::Enter:
+        case C::Break:
+        case C::Left:
+        case C::Right:
+        case C::Home:
+        case C::End:
+        case C::WordLeft:
+        case C::WordRight:
+        case C::EraseToEnd:
+        case C::EraseLine:
+        case C::LineFeed:
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 

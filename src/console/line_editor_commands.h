@@ -12,25 +12,25 @@
 namespace console {
 
 enum class EditCommand : std::uint8_t {
-    TypeCharacter,    // a character of the line
-    Enter,            // ends the line
-    Break,            // Ctrl+C, Ctrl+Break: ends the program
+    TypeCharacter,  // a character of the line
+    Enter,          // ends the line
+    Break,          // Ctrl+C, Ctrl+Break: ends the program
     Left,
-    Right,            // at the end of the line it types a blank
+    Right,  // at the end of the line it types a blank
     Home,
     End,
-    WordLeft,         // Ctrl+Left
-    WordRight,        // Ctrl+Right
-    EraseToEnd,       // Ctrl+End
-    EraseLine,        // Esc
-    LineFeed,         // Ctrl+J: insert off, nothing else
+    WordLeft,    // Ctrl+Left
+    WordRight,   // Ctrl+Right
+    EraseToEnd,  // Ctrl+End
+    EraseLine,   // Esc
+    LineFeed,    // Ctrl+J: insert off, nothing else
     Backspace,
     Delete,
-    Tab,              // blanks up to the next multiple of 8
-    Insert,           // switches insert mode on or off
-    LabelLine,        // Ctrl+T: shows or hides the function-key label line
-    FunctionKey,      // F1 to F12: no key has a text, so nothing happens
-    Unused,           // every other key: the bell
+    Tab,          // blanks up to the next multiple of 8
+    Insert,       // switches insert mode on or off
+    LabelLine,    // Ctrl+T: shows or hides the function-key label line
+    FunctionKey,  // F1 to F12: no key has a text, so nothing happens
+    Unused,       // every other key: the bell
 };
 
 struct EditorInput {

@@ -7,16 +7,13 @@ namespace console {
 namespace {
 
 // Letters and digits make words; every other byte separates them.
-bool isWordCharacter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
+bool isWordCharacter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 }  // namespace
 
 bool EditedLine::type(std::string_view characters) {
     const std::size_t count = characters.size();
-    const std::size_t length =
-        insertMode_ ? text_.size() + count : std::max(text_.size(), editPosition_ + count);
+    const std::size_t length = insertMode_ ? text_.size() + count : std::max(text_.size(), editPosition_ + count);
     if (length > kMaximumLength) return false;
     if (insertMode_)
         text_.insert(editPosition_, characters);

@@ -159,10 +159,14 @@ bool fitsCurrency(const DecimalNumber& number) {
 // Whether the suffix's condition holds for a decimal number.
 bool decimalSuffixHolds(const DecimalNumber& number, char suffix) {
     switch (suffix) {
-        case '%': return wholeWithin(number, -32768, 32767);
-        case '&': return wholeWithin(number, -2147483648LL, 2147483647LL);
-        case '@': return fitsCurrency(number);
-        default: return true;
+        case '%':
+            return wholeWithin(number, -32768, 32767);
+        case '&':
+            return wholeWithin(number, -2147483648LL, 2147483647LL);
+        case '@':
+            return fitsCurrency(number);
+        default:
+            return true;
     }
 }
 
@@ -170,9 +174,12 @@ bool decimalSuffixHolds(const DecimalNumber& number, char suffix) {
 // "%" needs a 16-bit value, "&" a 32-bit one.
 bool prefixedSuffixHolds(const PrefixedNumber& number, char suffix) {
     switch (suffix) {
-        case '%': return number.magnitude <= (number.negative ? 0x8000u : 0xFFFFu);
-        case '&': return number.magnitude <= (number.negative ? 0x8000'0000u : 0xFFFF'FFFFu);
-        default: return true;
+        case '%':
+            return number.magnitude <= (number.negative ? 0x8000u : 0xFFFFu);
+        case '&':
+            return number.magnitude <= (number.negative ? 0x8000'0000u : 0xFFFF'FFFFu);
+        default:
+            return true;
     }
 }
 
@@ -251,9 +258,12 @@ WholeNumberAnswer wholeNumberAnswer(std::string_view line) {
 
 std::string_view refusalMessage(NumberRefusal refusal) {
     switch (refusal) {
-        case NumberRefusal::Overflow: return "Overflow";
-        case NumberRefusal::TypeMismatch: return "Type mismatch";
-        default: return {};
+        case NumberRefusal::Overflow:
+            return "Overflow";
+        case NumberRefusal::TypeMismatch:
+            return "Type mismatch";
+        default:
+            return {};
     }
 }
 

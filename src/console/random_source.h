@@ -9,8 +9,8 @@
 #pragma once
 
 #include <cstdint>
-#include "console/call_site.h"
 
+#include "console/call_site.h"
 #include "platform/clock.h"
 
 namespace console {

@@ -9,9 +9,10 @@
 #pragma once
 
 #include <cstdint>
-#include "console/call_site.h"
 #include <string>
 #include <string_view>
+
+#include "console/call_site.h"
 
 namespace console {
 
@@ -65,8 +66,7 @@ struct RunTimeErrorRaised {
     RunTimeError error;
 };
 
-[[noreturn]] void raiseRunTimeError(int errorNumber,
-                                    CallSite where = CallSite::current());
+[[noreturn]] void raiseRunTimeError(int errorNumber, CallSite where = CallSite::current());
 
 // The report of a run-time error: CR LF, the message, " in module ", the
 // module name, " at address " and the location, CR LF.

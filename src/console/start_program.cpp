@@ -76,8 +76,7 @@ void keyWait(Console& console) {
 int errorEnding(Services& services, int exitCode, bool withKeyWait) {
     closeChannelsForEnding(services.channels);
     Console& console = services.console;
-    if (withKeyWait && console.consoleIn() && console.consoleOut())
-        keyWait(console);
+    if (withKeyWait && console.consoleIn() && console.consoleOut()) keyWait(console);
     return exitCode;
 }
 

@@ -15,8 +15,16 @@ struct PhrasePrompt {
 };
 
 constexpr std::array<PhrasePrompt, 10> kPhrasePrompts{{
-    {Grey, " 1: "}, {White, " 2: "}, {BrightWhite, " 3: "}, {White, " 4: "}, {Grey, " 5: "},
-    {White, " 6: "}, {BrightWhite, " 7: "}, {White, " 8: "}, {Grey, " 9: "}, {White, "10: "},
+    {Grey, " 1: "},
+    {White, " 2: "},
+    {BrightWhite, " 3: "},
+    {White, " 4: "},
+    {Grey, " 5: "},
+    {White, " 6: "},
+    {BrightWhite, " 7: "},
+    {White, " 8: "},
+    {Grey, " 9: "},
+    {White, "10: "},
 }};
 
 }  // namespace

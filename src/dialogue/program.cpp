@@ -24,8 +24,12 @@ public:
     void runOutput(OutputMethod method, const Variables& variables) override {
         arrangement::ArrangementGenerator generator(variables, services_.random, services_.clock);
         switch (method) {
-            case OutputMethod::ScreenLines: arrangement::runScreenLines(generator, services_.console); break;
-            case OutputMethod::ScreenDividers: arrangement::runScreenDividers(generator, services_.console); break;
+            case OutputMethod::ScreenLines:
+                arrangement::runScreenLines(generator, services_.console);
+                break;
+            case OutputMethod::ScreenDividers:
+                arrangement::runScreenDividers(generator, services_.console);
+                break;
             case OutputMethod::Printer:
                 arrangement::runPrinterListing(generator, services_.console, services_.channels);
                 break;

@@ -23,12 +23,16 @@ FlowState ScreenFlow::step(FlowState state) {
             return FlowState::RepeatPrompts;
         case FlowState::RepeatPrompts:
             switch (operations_.runRepeatPrompts()) {
-                case RepeatChoice::SameVariables: return FlowState::OutputMenu;
-                case RepeatChoice::NewVariables: return FlowState::Introduction;
-                case RepeatChoice::Quit: return FlowState::End;
+                case RepeatChoice::SameVariables:
+                    return FlowState::OutputMenu;
+                case RepeatChoice::NewVariables:
+                    return FlowState::Introduction;
+                case RepeatChoice::Quit:
+                    return FlowState::End;
             }
             return FlowState::End;
-        case FlowState::End: return FlowState::End;
+        case FlowState::End:
+            return FlowState::End;
     }
     return FlowState::End;
 }

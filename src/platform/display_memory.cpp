@@ -15,7 +15,8 @@ DisplayMemory::DisplayMemory(int width, int height)
       rowStart_(static_cast<std::size_t>(height)),
       changed_(static_cast<std::size_t>(height), kWholeRowChanged),
       changedColumns_(static_cast<std::size_t>(height)) {
-    for (std::size_t row = 0; row < rowStart_.size(); ++row) rowStart_[row] = static_cast<std::uint32_t>(row * static_cast<std::size_t>(width));
+    for (std::size_t row = 0; row < rowStart_.size(); ++row)
+        rowStart_[row] = static_cast<std::uint32_t>(row * static_cast<std::size_t>(width));
 }
 
 void DisplayMemory::putCharacters(int row, int column, std::string_view characters, std::uint8_t attribute) {

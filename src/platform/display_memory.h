@@ -84,9 +84,12 @@ public:
     ChangedColumns changedColumns(int row) const {
         const auto index = static_cast<std::size_t>(checkedRow(row) - 1);
         switch (changed_[index]) {
-            case kUnchanged: return {1, 0};
-            case kWholeRowChanged: return {1, width_};
-            default: return changedColumns_[index];
+            case kUnchanged:
+                return {1, 0};
+            case kWholeRowChanged:
+                return {1, width_};
+            default:
+                return changedColumns_[index];
         }
     }
     // The first changed row from from to to, or 0 when none of them changed.
@@ -129,7 +132,7 @@ private:
     int width_;
     int height_;
     std::vector<Cell> cells_;
-    std::vector<std::uint32_t> rowStart_;  // where each screen row's cells begin in cells_
+    std::vector<std::uint32_t> rowStart_;         // where each screen row's cells begin in cells_
     std::vector<unsigned char> changed_;          // per screen row
     std::vector<ChangedColumns> changedColumns_;  // per screen row, where its flag says so
     int cursorRow_ = 1;

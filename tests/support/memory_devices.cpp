@@ -33,8 +33,8 @@ DosStatus MemoryDriveC::testDrive(char driveLetter) {
 }
 
 DosResult<FileHandle> MemoryDriveC::open(std::string_view dosPath, platform::FileAccess access) {
-    if (auto failure = scriptedAnswer(access == platform::FileAccess::ReadWrite ? Call::OpenReadWrite
-                                                                                : Call::OpenWriteOnly))
+    if (auto failure =
+            scriptedAnswer(access == platform::FileAccess::ReadWrite ? Call::OpenReadWrite : Call::OpenWriteOnly))
         return {*failure, 0};
     if (!files.contains(std::string(dosPath))) return {DosStatus::failed(codes::FileNotFound), 0};
     return handOut(std::string(dosPath));
@@ -51,9 +51,10 @@ DosResult<std::uint64_t> MemoryDriveC::seek(FileHandle handle, platform::SeekOri
     auto open = handles_.find(handle);
     if (open == handles_.end()) return {DosStatus::failed(codes::InvalidHandle), 0};
     const auto size = static_cast<std::int64_t>(files[open->second.path].size());
-    const std::int64_t base = origin == platform::SeekOrigin::Start     ? 0
-                              : origin == platform::SeekOrigin::Current ? static_cast<std::int64_t>(open->second.position)
-                                                                        : size;
+    const std::int64_t base = origin == platform::SeekOrigin::Start ? 0
+                              : origin == platform::SeekOrigin::Current
+                                  ? static_cast<std::int64_t>(open->second.position)
+                                  : size;
     open->second.position = static_cast<std::uint64_t>(std::max<std::int64_t>(0, base + offset));
     return {DosStatus::ok(), open->second.position};
 }

@@ -58,7 +58,7 @@ public:
     platform::DosStatus write(std::string_view bytes) override;
     std::optional<std::string> close() override;
 
-    platform::DosStatus openAnswer;                   // what open answers
+    platform::DosStatus openAnswer;                  // what open answers
     std::optional<platform::DosStatus> writeAnswer;  // a failure for every write from now on
     std::optional<std::string> closeMessage;         // what close gives
     std::string printed;

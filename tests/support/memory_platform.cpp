@@ -38,8 +38,7 @@ platform::MemoryBlockResize ScriptedDos::resizeMemoryBlock(std::uint16_t paragra
 }
 
 MemoryPlatform::MemoryPlatform(int width, int height)
-    : display(width, height),
-      platform{display, terminal, keyboard, streams, clock, driveC, printer, dos} {}
+    : display(width, height), platform{display, terminal, keyboard, streams, clock, driveC, printer, dos} {}
 
 void MemoryPlatform::redirectInput(std::string bytes) {
     streams.inIsConsole = false;

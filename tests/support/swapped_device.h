@@ -36,7 +36,7 @@ template <typename Device>
 platform::Platform withDevice(const platform::Platform& base, Device& device) {
     using swapped_device_detail::either;
     static_assert(swapped_device_detail::interfacesOf<Device>() == 1, "a device of exactly one of the interfaces");
-    return platform::Platform{either(base.display, device), either(base.terminal, device),
+    return platform::Platform{either(base.display, device),  either(base.terminal, device),
                               either(base.keyboard, device), either(base.streams, device),
                               either(base.clock, device),    either(base.driveC, device),
                               either(base.printer, device),  either(base.dos, device)};

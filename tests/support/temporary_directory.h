@@ -2,12 +2,12 @@
 // holds when the test is done; and small helpers to read and write its files.
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-
-#include <unistd.h>
 
 namespace testing_support {
 

@@ -10,7 +10,8 @@ TimeOfDay LinuxClock::timeOfDay() {
     tm local{};
     ::localtime_r(&now.tv_sec, &local);
     // A leap second counts as the last second of its minute.
-    return TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec, static_cast<int>(now.tv_nsec / 10'000'000)};
+    return TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec,
+                     static_cast<int>(now.tv_nsec / 10'000'000)};
 }
 
 }  // namespace platform::linux_host

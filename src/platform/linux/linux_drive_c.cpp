@@ -1,13 +1,14 @@
 #include "platform/linux/linux_drive_c.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 
 #include "platform/ascii_case.h"
 #include "platform/linux/open_retrying.h"
@@ -38,21 +39,29 @@ using ascii::lowerCase;
 
 DosStatus dosStatusOf(int error) {
     switch (error) {
-        case ENOENT: return DosStatus::failed(codes::FileNotFound);
+        case ENOENT:
+            return DosStatus::failed(codes::FileNotFound);
         case ENOTDIR:
-        case ENAMETOOLONG: return DosStatus::failed(codes::PathNotFound);
+        case ENAMETOOLONG:
+            return DosStatus::failed(codes::PathNotFound);
         case EMFILE:
-        case ENFILE: return DosStatus::failed(codes::NoHandleLeft);
+        case ENFILE:
+            return DosStatus::failed(codes::NoHandleLeft);
         case EACCES:
         case EPERM:
         case EISDIR:
         case ELOOP:  // a symbolic link where the file should be
         case ETXTBSY:
-        case EEXIST: return DosStatus::failed(codes::AccessDenied);
-        case EBADF: return DosStatus::failed(codes::InvalidHandle);
-        case EROFS: return DosStatus::criticalError(CriticalError{true, critical_codes::WriteProtected});
-        case EIO: return DosStatus::criticalError(CriticalError{true, critical_codes::GeneralFailure});
-        default: return DosStatus::failed(codes::GeneralFailure);
+        case EEXIST:
+            return DosStatus::failed(codes::AccessDenied);
+        case EBADF:
+            return DosStatus::failed(codes::InvalidHandle);
+        case EROFS:
+            return DosStatus::criticalError(CriticalError{true, critical_codes::WriteProtected});
+        case EIO:
+            return DosStatus::criticalError(CriticalError{true, critical_codes::GeneralFailure});
+        default:
+            return DosStatus::failed(codes::GeneralFailure);
     }
 }
 
@@ -62,7 +71,7 @@ bool noSpace(int error) { return error == ENOSPC || error == EDQUOT || error == 
 
 // Makes a directory and its missing parents.
 bool makeDirectories(const std::string& path) {
-    for (std::size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string part = path.substr(0, slash);
         if (::mkdir(part.c_str(), kNewDirectoryMode) != 0 && errno != EEXIST) return false;
         if (slash == std::string::npos) return true;
@@ -314,8 +323,8 @@ DosResult<std::size_t> LinuxDriveC::read(FileHandle handle, std::span<char> into
     if (file == nullptr) return {DosStatus::failed(codes::InvalidHandle), 0};
     std::size_t count = 0;
     while (count < into.size()) {
-        const ssize_t got = ::pread(file->descriptor, into.data() + count, into.size() - count,
-                                    static_cast<off_t>(file->position));
+        const ssize_t got =
+            ::pread(file->descriptor, into.data() + count, into.size() - count, static_cast<off_t>(file->position));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return {dosStatusOf(errno), count};
         if (got == 0) break;
@@ -330,8 +339,8 @@ DosResult<std::size_t> LinuxDriveC::write(FileHandle handle, std::string_view by
     if (file == nullptr) return {DosStatus::failed(codes::InvalidHandle), 0};
     std::size_t count = 0;
     while (count < bytes.size()) {
-        const ssize_t written = ::pwrite(file->descriptor, bytes.data() + count, bytes.size() - count,
-                                         static_cast<off_t>(file->position));
+        const ssize_t written =
+            ::pwrite(file->descriptor, bytes.data() + count, bytes.size() - count, static_cast<off_t>(file->position));
         if (written < 0 && errno == EINTR) continue;
         // A full disk takes fewer bytes than asked, as DOS's does.
         if ((written < 0 && noSpace(errno)) || written == 0) break;

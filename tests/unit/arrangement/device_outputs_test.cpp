@@ -9,10 +9,10 @@
 #include "arrangement/printer_listing.h"
 #include "arrangement/results_file.h"
 #include "console/run_time_error.h"
+#include "platform/linux/linux_drive_c.h"
 #include "support/memory_platform.h"
 #include "support/swapped_device.h"
 #include "support/temporary_directory.h"
-#include "platform/linux/linux_drive_c.h"
 
 namespace {
 

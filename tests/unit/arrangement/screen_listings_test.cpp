@@ -113,10 +113,8 @@ TEST_F(ScreenListingsTest, EachLineDrawsAColourAndAPhraseAfterTheCount) {
         int count;
         int draws;
     } cases[] = {
-        {__LINE__, arrangement::runScreenDividers, 3, 7},
-        {__LINE__, arrangement::runScreenLines, 3, 9},
-        {__LINE__, arrangement::runScreenDividers, 0, 1},
-        {__LINE__, arrangement::runScreenLines, 0, 3},
+        {__LINE__, arrangement::runScreenDividers, 3, 7}, {__LINE__, arrangement::runScreenLines, 3, 9},
+        {__LINE__, arrangement::runScreenDividers, 0, 1}, {__LINE__, arrangement::runScreenLines, 0, 3},
         {__LINE__, arrangement::runScreenLines, -1, 1},
     };
     for (const auto& c : cases) {
@@ -143,10 +141,8 @@ TEST_F(ScreenListingsTest, NegativeCountsWriteNothingOnTheClearedScreen) {
         int count;
         int cursorRow;  // the dividers' closing line end leaves row 1 blank
     } cases[] = {
-        {__LINE__, arrangement::runScreenLines, -1, 1},
-        {__LINE__, arrangement::runScreenLines, -20, 1},
-        {__LINE__, arrangement::runScreenLines, -32758, 1},
-        {__LINE__, arrangement::runScreenDividers, -1, 2},
+        {__LINE__, arrangement::runScreenLines, -1, 1},        {__LINE__, arrangement::runScreenLines, -20, 1},
+        {__LINE__, arrangement::runScreenLines, -32758, 1},    {__LINE__, arrangement::runScreenDividers, -1, 2},
         {__LINE__, arrangement::runScreenDividers, -32758, 2},
     };
     for (const auto& c : cases) {

@@ -22,7 +22,8 @@ class AppendRuleTest : public ::testing::TestWithParam<Drive> {
 protected:
     MemoryPlatform machine;
     testing_support::TemporaryDirectory directory;
-    platform::linux_host::LinuxDriveC linuxDrive{platform::linux_host::DriveCDirectory{directory.path().string(), false}};
+    platform::linux_host::LinuxDriveC linuxDrive{
+        platform::linux_host::DriveCDirectory{directory.path().string(), false}};
     platform::Platform host = testing_support::withDevice(
         machine.platform, GetParam() == Drive::Memory ? static_cast<platform::DriveC&>(machine.driveC) : linuxDrive);
 
@@ -65,9 +66,18 @@ TEST_P(AppendRuleTest, OneLineOnEachStartingFile) {
         {__LINE__, "old\r\n\x1A", "more", "old\r\nmore\r\n"},
         {__LINE__, "\x1A", "more", "more\r\n"},
         // A mark followed by other bytes: overwritten for the new text's length, the rest stays.
-        {__LINE__, "ab\x1A" "0123456789", "xy", "abxy\r\n" "3456789"},
+        {__LINE__,
+         "ab\x1A"
+         "0123456789",
+         "xy",
+         "abxy\r\n"
+         "3456789"},
         // The first of several marks.
-        {__LINE__, "a\x1A" "b\x1A" "c", "z", "az\r\nc"},
+        {__LINE__,
+         "a\x1A"
+         "b\x1A"
+         "c",
+         "z", "az\r\nc"},
         // A mark just before the last 128 bytes is not looked at ...
         {__LINE__, "\x1A" + x127 + "x", "end", "\x1A" + x127 + "xend\r\n"},
         // ... and one that is the first of them is.
@@ -85,7 +95,9 @@ TEST_P(AppendRuleTest, OneLineOnEachStartingFile) {
 
 TEST_P(AppendRuleTest, PhraseHoldingAMarkIsOverwrittenFromItByTheNextLine) {
     setFile(std::nullopt);
-    appendLine("ab\x1A" "cdefgh");
+    appendLine(
+        "ab\x1A"
+        "cdefgh");
     appendLine("Z");
     EXPECT_EQ(file(), "abZ\r\nefgh\r\n");
 }

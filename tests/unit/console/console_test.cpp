@@ -129,7 +129,7 @@ TEST(ConsoleRedirected, GivesBytesWithCrLfAndTheFitRuleOnTheOutputColumn) {
     console.setForeground(15);
     console.writeLine("first");
     console.writeText(std::string(78, '.'));
-    console.writeText("abc");  // does not fit in 80: a line end first
+    console.writeText("abc");                  // does not fit in 80: a line end first
     console.writeText(std::string(200, 'x'));  // never broken at column 80 by itself
     console.lineEnd();
     console.clearScreen();
@@ -144,8 +144,8 @@ TEST(ConsoleRedirected, FitRuleCountsEveryByteSinceTheLastLineEnd) {
     machine.redirectOutput();
     console::Console console(machine.platform);
     console.writeText(std::string(79, '.'));
-    console.writeText("a");   // fits exactly
-    console.writeText("b");   // output column 81: a line end first
+    console.writeText("a");  // fits exactly
+    console.writeText("b");  // output column 81: a line end first
     EXPECT_EQ(machine.streams.output, std::string(79, '.') + "a\r\nb");
 }
 
@@ -155,11 +155,9 @@ TEST(ConsoleRedirected, PastTheEndOfTheRowEveryTextButAnEmptyOneStartsAFreshLine
         std::string text;
         std::string lineEndFirst;
     } cases[] = {
-        {80, "x", "\r\n"},  // output column 81, as on the screen
-        {81, "x", "\r\n"},
-        {81, "", ""},  // an empty text never ends the line
-        {200, " / ", "\r\n"},
-        {255, std::string(255, 'y'), "\r\n"},
+        {80, "x", "\r\n"},                   // output column 81, as on the screen
+        {81, "x", "\r\n"},    {81, "", ""},  // an empty text never ends the line
+        {200, " / ", "\r\n"}, {255, std::string(255, 'y'), "\r\n"},
         {255, "", ""},
     };
     for (const auto& c : cases) {

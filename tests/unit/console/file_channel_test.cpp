@@ -51,7 +51,9 @@ TEST_F(FileChannelTest, PathIsUpperCasedAndTheDriveTestedFirst) {
 }
 
 TEST_F(FileChannelTest, PhraseHoldingAnEndOfFileMarkIsOverwrittenByTheNextLine) {
-    appendLine("ab\x1A" "cdefgh");
+    appendLine(
+        "ab\x1A"
+        "cdefgh");
     appendLine("Z");
     EXPECT_EQ(drive.files[kResults], "abZ\r\nefgh\r\n");
 }
@@ -88,43 +90,123 @@ TEST_F(FileChannelTest, DecisionListForFailedCalls) {
         int dosMajor;
         int error;
     } cases[] = {
-        {__LINE__, true, {{Call::TestDrive, DosStatus::failed(codes::InvalidDrive)}}, 5, console::errors::DeviceUnavailable},
+        {__LINE__,
+         true,
+         {{Call::TestDrive, DosStatus::failed(codes::InvalidDrive)}},
+         5,
+         console::errors::DeviceUnavailable},
         {__LINE__, true, {{Call::TestDrive, criticalDisk(critical::NotReady)}}, 5, console::errors::DiskNotReady},
-        {__LINE__, true, {{Call::OpenReadWrite, DosStatus::failed(codes::PathNotFound)}}, 5, console::errors::PathNotFound},
-        {__LINE__, true, {{Call::OpenReadWrite, DosStatus::failed(codes::NoHandleLeft)}}, 5, console::errors::TooManyFiles},
-        {__LINE__, true, {{Call::OpenReadWrite, DosStatus::failed(codes::InvalidDrive)}}, 5, console::errors::PathFileAccessError},
+        {__LINE__,
+         true,
+         {{Call::OpenReadWrite, DosStatus::failed(codes::PathNotFound)}},
+         5,
+         console::errors::PathNotFound},
+        {__LINE__,
+         true,
+         {{Call::OpenReadWrite, DosStatus::failed(codes::NoHandleLeft)}},
+         5,
+         console::errors::TooManyFiles},
+        {__LINE__,
+         true,
+         {{Call::OpenReadWrite, DosStatus::failed(codes::InvalidDrive)}},
+         5,
+         console::errors::PathFileAccessError},
         // Read-only or a directory: refused write-only too.
-        {__LINE__, true, {{Call::OpenReadWrite, accessDenied}, {Call::OpenWriteOnly, accessDenied}}, 5, console::errors::PathFileAccessError},
+        {__LINE__,
+         true,
+         {{Call::OpenReadWrite, accessDenied}, {Call::OpenWriteOnly, accessDenied}},
+         5,
+         console::errors::PathFileAccessError},
         // Opens write-only: appending needs read access.
         {__LINE__, true, {{Call::OpenReadWrite, accessDenied}}, 5, console::errors::PathFileAccessError},
         // Held by another program.
-        {__LINE__, true, {{Call::OpenReadWrite, sharing}, {Call::OpenWriteOnly, sharing}}, 5, console::errors::PermissionDenied},
-        {__LINE__, true, {{Call::OpenReadWrite, lock}, {Call::OpenWriteOnly, lock}}, 5, console::errors::PermissionDenied},
+        {__LINE__,
+         true,
+         {{Call::OpenReadWrite, sharing}, {Call::OpenWriteOnly, sharing}},
+         5,
+         console::errors::PermissionDenied},
+        {__LINE__,
+         true,
+         {{Call::OpenReadWrite, lock}, {Call::OpenWriteOnly, lock}},
+         5,
+         console::errors::PermissionDenied},
         // DOS 2 knows no sharing violations.
-        {__LINE__, true, {{Call::OpenReadWrite, sharing}, {Call::OpenWriteOnly, sharing}}, 2, console::errors::PathFileAccessError},
+        {__LINE__,
+         true,
+         {{Call::OpenReadWrite, sharing}, {Call::OpenWriteOnly, sharing}},
+         2,
+         console::errors::PathFileAccessError},
         // The write-only probe fails otherwise: decided by the same list.
-        {__LINE__, true, {{Call::OpenReadWrite, accessDenied}, {Call::OpenWriteOnly, DosStatus::failed(codes::NoHandleLeft)}}, 5, console::errors::TooManyFiles},
-        {__LINE__, true, {{Call::OpenReadWrite, criticalDisk(critical::WriteProtected)}}, 5, console::errors::PermissionDenied},
-        {__LINE__, true, {{Call::OpenReadWrite, criticalDisk(critical::GeneralFailure)}}, 5, console::errors::DeviceIoError},
-        {__LINE__, true, {{Call::OpenReadWrite, criticalDisk(critical::UnknownMedia)}}, 5, console::errors::DiskMediaError},
+        {__LINE__,
+         true,
+         {{Call::OpenReadWrite, accessDenied}, {Call::OpenWriteOnly, DosStatus::failed(codes::NoHandleLeft)}},
+         5,
+         console::errors::TooManyFiles},
+        {__LINE__,
+         true,
+         {{Call::OpenReadWrite, criticalDisk(critical::WriteProtected)}},
+         5,
+         console::errors::PermissionDenied},
+        {__LINE__,
+         true,
+         {{Call::OpenReadWrite, criticalDisk(critical::GeneralFailure)}},
+         5,
+         console::errors::DeviceIoError},
+        {__LINE__,
+         true,
+         {{Call::OpenReadWrite, criticalDisk(critical::UnknownMedia)}},
+         5,
+         console::errors::DiskMediaError},
         // A missing file that cannot be created.
-        {__LINE__, false, {{Call::Create, DosStatus::failed(codes::AccessDenied, codes::DirectoryFull)}}, 5, console::errors::TooManyFiles},
+        {__LINE__,
+         false,
+         {{Call::Create, DosStatus::failed(codes::AccessDenied, codes::DirectoryFull)}},
+         5,
+         console::errors::TooManyFiles},
         {__LINE__, false, {{Call::Create, accessDenied}}, 5, console::errors::PathFileAccessError},
         {__LINE__, false, {{Call::Create, accessDenied}}, 2, console::errors::TooManyFiles},
-        {__LINE__, false, {{Call::Create, DosStatus::failed(codes::PathNotFound)}}, 5, console::errors::PathFileAccessError},
-        {__LINE__, false, {{Call::Create, criticalDisk(critical::WriteProtected)}}, 5, console::errors::PermissionDenied},
+        {__LINE__,
+         false,
+         {{Call::Create, DosStatus::failed(codes::PathNotFound)}},
+         5,
+         console::errors::PathFileAccessError},
+        {__LINE__,
+         false,
+         {{Call::Create, criticalDisk(critical::WriteProtected)}},
+         5,
+         console::errors::PermissionDenied},
         // Created but not found again, or refused, when opened again.
-        {__LINE__, false, {{Call::OpenReadWrite, DosStatus::ok()}, {Call::OpenReadWrite, DosStatus::failed(codes::FileNotFound)}}, 5, console::errors::FileNotFound},
-        {__LINE__, false, {{Call::OpenReadWrite, DosStatus::ok()}, {Call::OpenReadWrite, DosStatus::failed(codes::NoHandleLeft)}}, 5, console::errors::PathFileAccessError},
-        {__LINE__, false, {{Call::OpenReadWrite, DosStatus::ok()}, {Call::OpenReadWrite, sharing}, {Call::OpenWriteOnly, sharing}}, 5, console::errors::PermissionDenied},
+        {__LINE__,
+         false,
+         {{Call::OpenReadWrite, DosStatus::ok()}, {Call::OpenReadWrite, DosStatus::failed(codes::FileNotFound)}},
+         5,
+         console::errors::FileNotFound},
+        {__LINE__,
+         false,
+         {{Call::OpenReadWrite, DosStatus::ok()}, {Call::OpenReadWrite, DosStatus::failed(codes::NoHandleLeft)}},
+         5,
+         console::errors::PathFileAccessError},
+        {__LINE__,
+         false,
+         {{Call::OpenReadWrite, DosStatus::ok()}, {Call::OpenReadWrite, sharing}, {Call::OpenWriteOnly, sharing}},
+         5,
+         console::errors::PermissionDenied},
         // Failures on the open file.
-        {__LINE__, true, {{Call::Seek, DosStatus::failed(codes::InvalidHandle)}}, 5, console::errors::PathFileAccessError},
+        {__LINE__,
+         true,
+         {{Call::Seek, DosStatus::failed(codes::InvalidHandle)}},
+         5,
+         console::errors::PathFileAccessError},
         {__LINE__, true, {{Call::Read, criticalDisk(critical::GeneralFailure)}}, 5, console::errors::DeviceIoError},
         {__LINE__, true, {{Call::Write, accessDenied}}, 5, console::errors::PathFileAccessError},
         {__LINE__, true, {{Call::Write, lock}}, 5, console::errors::PermissionDenied},
         {__LINE__, true, {{Call::Write, criticalDisk(critical::WriteProtected)}}, 5, console::errors::PermissionDenied},
         {__LINE__, true, {{Call::Write, criticalDisk(critical::NotReady)}}, 5, console::errors::DiskNotReady},
-        {__LINE__, true, {{Call::Close, DosStatus::failed(codes::InvalidHandle)}}, 5, console::errors::PathFileAccessError},
+        {__LINE__,
+         true,
+         {{Call::Close, DosStatus::failed(codes::InvalidHandle)}},
+         5,
+         console::errors::PathFileAccessError},
         {__LINE__, true, {{Call::Close, criticalDisk(critical::GeneralFailure)}}, 5, console::errors::DeviceIoError},
     };
     for (const auto& c : cases) {
@@ -161,7 +243,7 @@ TEST_F(FileChannelTest, CloseAllChannelsWritesOutAndClosesOpenFiles) {
     EXPECT_EQ(drive.files[kResults], "pending\r\n");
     EXPECT_EQ(drive.openHandles(), 0u);
     EXPECT_EQ(channels.openFileCount(), 0u);
-    channels.closeAllChannels();  // nothing open: nothing done
+    channels.closeAllChannels();             // nothing open: nothing done
     EXPECT_EQ(drive.count(Call::Close), 2);  // the create's close and this file's
 }
 

@@ -61,9 +61,7 @@ private:
 // The in-memory machine with the recording keyboard and a console built on it.
 struct Machine {
     explicit Machine(int width = 80, int height = 25)
-        : memory(width, height),
-          keys(memory),
-          host(testing_support::withDevice(memory.platform, keys)) {}
+        : memory(width, height), keys(memory), host(testing_support::withDevice(memory.platform, keys)) {}
 
     // Builds the console (after any redirection) on a cleared screen.
     console::Console& start() {
@@ -115,8 +113,8 @@ std::vector<Key> keys(std::initializer_list<std::vector<Key>> parts) {
 
 struct Outcome {
     std::string text;
-    int column;         // of the cursor when Enter was taken; the line starts in column 1
-    bool insertMode;    // by the cursor's shape at that wait
+    int column;       // of the cursor when Enter was taken; the line starts in column 1
+    bool insertMode;  // by the cursor's shape at that wait
     int bells;
 };
 
@@ -210,13 +208,13 @@ TEST(LineEditorKeys, WhatEachKeyDoesToTheLineTheCursorAndTheMode) {
         {__LINE__, text(ctrlCharacters), ctrlCharacters, 12, false, 0},
         {__LINE__, text("\x7F\x80\xE0\xFF"), "\x7F\x80\xE0\xFF", 5, false, 0},
         // Function keys are silent; keys without a use ring the bell
-        {__LINE__, keys({text("ab"), {kF5, Key::extended(ScanCode::F1), Key::extended(ScanCode::F12)}}), "ab", 3, false, 0},
+        {__LINE__, keys({text("ab"), {kF5, Key::extended(ScanCode::F1), Key::extended(ScanCode::F12)}}), "ab", 3, false,
+         0},
         {__LINE__, keys({text("ab"), {kIns, kUp}}), "ab", 3, true, 1},
         {__LINE__,
          keys({text("ab"),
-               {Key::extended(ScanCode::Down), Key::extended(ScanCode::CtrlHome),
-                Key::extended(ScanCode::CtrlPageDown), Key::extended(ScanCode::PageUp),
-                Key::extended(ScanCode::PageDown), Key::extended(ScanCode::ShiftTab),
+               {Key::extended(ScanCode::Down), Key::extended(ScanCode::CtrlHome), Key::extended(ScanCode::CtrlPageDown),
+                Key::extended(ScanCode::PageUp), Key::extended(ScanCode::PageDown), Key::extended(ScanCode::ShiftTab),
                 Key::extended(ScanCode::Unassigned)}}),
          "ab", 3, false, 7},
         {__LINE__, keys({text("ab"), {ctrl(7), ctrl(12), ctrl(30), ctrl(31)}}), "ab", 3, false, 4},
@@ -302,9 +300,9 @@ TEST(LineEditorCollection, WaitingCharactersAreShownAsOneChange) {
     machine.memory.keyboard.type("abcdefghijklmnopqrst");  // 20 characters waiting
     machine.memory.keyboard.pressLater(kEnter);
     EXPECT_EQ(machine.edit(), "abcdefghijklmnopqrst");
-    std::vector<std::size_t> expected(16, 0);       // the first 16 are collected
-    expected.insert(expected.end(), 4, 16);         // then shown while the next 4 are collected
-    expected.push_back(20);                         // those are shown before the wait for Enter
+    std::vector<std::size_t> expected(16, 0);  // the first 16 are collected
+    expected.insert(expected.end(), 4, 16);    // then shown while the next 4 are collected
+    expected.push_back(20);                    // those are shown before the wait for Enter
     EXPECT_EQ(shownLengths(machine), expected);
     EXPECT_EQ(machine.memory.row(1), "abcdefghijklmnopqrst");
 }
@@ -327,7 +325,8 @@ TEST(LineEditorCollection, APasteOf255CharactersIsDrawnIn16Changes) {
 TEST(LineEditorCollection, AnEditingKeyHandsTheCollectionOverFirst) {
     Machine machine;
     machine.start();
-    for (const Key& key : keys({text("abc"), {kHome}, text("XY"), {kIns}, text("Z")})) machine.memory.keyboard.press(key);
+    for (const Key& key : keys({text("abc"), {kHome}, text("XY"), {kIns}, text("Z")}))
+        machine.memory.keyboard.press(key);
     machine.memory.keyboard.pressLater(kEnter);
     EXPECT_EQ(machine.edit(), "XYZc");
     // Home was taken with "abc" still collected; "XY" was put in over the text before Ins.
@@ -430,7 +429,8 @@ TEST_F(LineEditorScreen, EnterOnTheFirstRowOfATwoRowLineLeavesTheCursorThere) {
     EXPECT_EQ(cursorColumn(), 4);
     console.lineEnd();
     console.writeText("next");
-    EXPECT_EQ(machine.memory.row(2), "next" + std::string(19, 'x')) << "the next output starts over the line's second row";
+    EXPECT_EQ(machine.memory.row(2), "next" + std::string(19, 'x'))
+        << "the next output starts over the line's second row";
 }
 
 TEST_F(LineEditorScreen, ALineReachingTheBottomScrollsAndItsStartMovesUp) {
@@ -516,14 +516,22 @@ TEST(LineEditorRedirectedInput, EveryByteActsAsTheKeyOfItsCharacter) {
         int bells;
     } cases[] = {
         {__LINE__, "abc\r", {"abc"}, 0},
-        {__LINE__, "abc\n", {"abc"}, 0},                       // a line feed alone ends the line
-        {__LINE__, "a\r\nb\r\n", {"a", "b"}, 0},               // CR LF is one Enter
+        {__LINE__, "abc\n", {"abc"}, 0},          // a line feed alone ends the line
+        {__LINE__, "a\r\nb\r\n", {"a", "b"}, 0},  // CR LF is one Enter
         {__LINE__, "a\n\nb\n", {"a", "", "b"}, 0},
         {__LINE__, "ab\tc\r", {"ab      c"}, 0},
         {__LINE__, "x\by\r", {"y"}, 0},
-        {__LINE__, "abc\x1b" "de\r", {"de"}, 0},
-        {__LINE__, "abc\x0b" "X\r", {"Xbc"}, 0},
-        {__LINE__, std::string("a\0b\x07\r", 5), {"ab"}, 2},   // bytes 0 and 7 ring the bell
+        {__LINE__,
+         "abc\x1b"
+         "de\r",
+         {"de"},
+         0},
+        {__LINE__,
+         "abc\x0b"
+         "X\r",
+         {"Xbc"},
+         0},
+        {__LINE__, std::string("a\0b\x07\r", 5), {"ab"}, 2},  // bytes 0 and 7 ring the bell
         {__LINE__, "\x01\x7f\xff\r", {"\x01\x7f\xff"}, 0},
         {__LINE__, std::string(256, 'z') + "\r", {std::string(255, 'z')}, 1},
     };
@@ -597,7 +605,10 @@ TEST(LineEditorRedirectedOutput, TheBellGoesToTheRedirectedOutput) {
 }
 
 TEST(LineEditorRedirectedOutput, WithNeitherStreamAtTheConsoleTheScreenShowsNothing) {
-    Redirected machine("abc\x1d" "X\r", true);
+    Redirected machine(
+        "abc\x1d"
+        "X\r",
+        true);
     machine.console->writeWithoutFit("prompt: ");
     EXPECT_EQ(machine.edit(), "abX");
     EXPECT_EQ(machine.memory.streams.output, "prompt: abX");

@@ -51,7 +51,10 @@ TEST_F(PrinterChannelTest, LinesAndBreaks) {
     const std::string a79(79, 'a'), a80(80, 'a'), a81(81, 'a'), a100(100, 'a'), a160(160, 'a');
     const std::string high = highBytes();  // 128 printable bytes
     std::string mixed;
-    for (int i = 0; i < 30; ++i) mixed += "\x01" "ab\x1F";
+    for (int i = 0; i < 30; ++i)
+        mixed +=
+            "\x01"
+            "ab\x1F";
     struct {
         int line;
         std::string text;
@@ -67,7 +70,11 @@ TEST_F(PrinterChannelTest, LinesAndBreaks) {
         {__LINE__, high, high.substr(0, 80) + "\r\n" + high.substr(80) + "\r\n"},
         // Bytes below 20h go out unchanged and take no column.
         {__LINE__, std::string(10, '\t') + a80, std::string(10, '\t') + a80 + "\r\n\r\n"},
-        {__LINE__, "a\x1A" "b\x1B", "a\x1A" "b\x1B\r\n"},
+        {__LINE__,
+         "a\x1A"
+         "b\x1B",
+         "a\x1A"
+         "b\x1B\r\n"},
         // A CR of the text brings its LF and starts the column again; an LF
         // right after it is not sent a second time, a lone LF is.
         {__LINE__, "ab\rcd", "ab\r\ncd\r\n"},
@@ -174,12 +181,15 @@ TEST_F(PrinterChannelTest, FailuresOfOpenAndWrite) {
         std::optional<DosStatus> write;
         int error;
     } cases[] = {
-        {__LINE__, DosStatus::failed(platform::dos_errors::FileNotFound), std::nullopt, console::errors::DeviceUnavailable},
-        {__LINE__, DosStatus::failed(platform::dos_errors::AccessDenied), std::nullopt, console::errors::DeviceUnavailable},
+        {__LINE__, DosStatus::failed(platform::dos_errors::FileNotFound), std::nullopt,
+         console::errors::DeviceUnavailable},
+        {__LINE__, DosStatus::failed(platform::dos_errors::AccessDenied), std::nullopt,
+         console::errors::DeviceUnavailable},
         {__LINE__, device(critical::NotReady), std::nullopt, console::errors::DeviceTimeout},
         {__LINE__, device(critical::OutOfPaper), std::nullopt, console::errors::OutOfPaper},
         {__LINE__, device(critical::GeneralFailure), std::nullopt, console::errors::DeviceIoError},
-        {__LINE__, DosStatus::ok(), DosStatus::failed(platform::dos_errors::AccessDenied), console::errors::DeviceUnavailable},
+        {__LINE__, DosStatus::ok(), DosStatus::failed(platform::dos_errors::AccessDenied),
+         console::errors::DeviceUnavailable},
         {__LINE__, DosStatus::ok(), device(critical::NotReady), console::errors::DeviceTimeout},
         {__LINE__, DosStatus::ok(), device(critical::OutOfPaper), console::errors::OutOfPaper},
         {__LINE__, DosStatus::ok(), device(critical::WriteFault), console::errors::DeviceFault},

@@ -191,8 +191,8 @@ TEST(RoundToInt16, AgreesWithFloorAndHalvesToEvenAcrossTheRange) {
     };
     for (int whole = -32768; whole <= 32767; ++whole) {
         for (const double offset : {0.0, 0.25, 0.5, 0.75, -0.25, -0.5}) {
-            for (const double x : {whole + offset, std::nextafter(whole + offset, -1e9),
-                                   std::nextafter(whole + offset, 1e9)}) {
+            for (const double x :
+                 {whole + offset, std::nextafter(whole + offset, -1e9), std::nextafter(whole + offset, 1e9)}) {
                 if (!(x >= -32768.5 && x < 32767.5)) continue;
                 ASSERT_EQ(console::roundToInt16(x), reference(x)) << "x = " << x;
             }

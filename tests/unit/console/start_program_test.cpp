@@ -14,8 +14,7 @@ namespace {
 
 using testing_support::MemoryPlatform;
 
-const std::regex kReportLine(
-    R"(([A-Za-z/ -]+) in module KAVUL    at address [0-9A-F]{4}:[0-9A-F]{4})");
+const std::regex kReportLine(R"(([A-Za-z/ -]+) in module KAVUL    at address [0-9A-F]{4}:[0-9A-F]{4})");
 
 int runWith(MemoryPlatform& machine, const console::ScreenFlowEntry& flow) {
     return console::startProgram(machine.platform, flow);
@@ -24,9 +23,7 @@ int runWith(MemoryPlatform& machine, const console::ScreenFlowEntry& flow) {
 TEST(NormalEnd, ExitsWithZeroAndWritesNothing) {
     MemoryPlatform machine;
     machine.redirectOutput();
-    const int code = runWith(machine, [](console::Services& s) {
-        s.console.writeText("last screen");
-    });
+    const int code = runWith(machine, [](console::Services& s) { s.console.writeText("last screen"); });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(machine.streams.output, "last screen");
     EXPECT_EQ(machine.keyboard.keysTaken, 0);
@@ -102,10 +99,14 @@ TEST(RunTimeErrorReport, MessagesByNumber) {
         int number;
         std::string message;
     } cases[] = {
-        {__LINE__, 6, "Overflow"},          {__LINE__, 7, "Out of memory"},
-        {__LINE__, 24, "Device timeout"},   {__LINE__, 27, "Out of paper"},
-        {__LINE__, 62, "Input past end of file"}, {__LINE__, 75, "Path/File access error"},
-        {__LINE__, 76, "Path not found"},   {__LINE__, 99, "Unprintable error"},
+        {__LINE__, 6, "Overflow"},
+        {__LINE__, 7, "Out of memory"},
+        {__LINE__, 24, "Device timeout"},
+        {__LINE__, 27, "Out of paper"},
+        {__LINE__, 62, "Input past end of file"},
+        {__LINE__, 75, "Path/File access error"},
+        {__LINE__, 76, "Path not found"},
+        {__LINE__, 99, "Unprintable error"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -152,10 +153,11 @@ TEST(BreakEnding, WritesBreakAtTheCursorWaitsAtTheConsoleAndExitsWithZero) {
 TEST(BreakEnding, RedirectedOutputGetsBreakAloneAndNoKeyIsAwaited) {
     MemoryPlatform machine;
     machine.redirectOutput();
-    EXPECT_EQ(runWith(machine, [](console::Services& s) {
-                  s.console.writeText("answer? ");
-                  console::endOnBreak();
-              }),
+    EXPECT_EQ(runWith(machine,
+                      [](console::Services& s) {
+                          s.console.writeText("answer? ");
+                          console::endOnBreak();
+                      }),
               0);
     EXPECT_EQ(machine.streams.output, "answer? *Break*");
     EXPECT_EQ(machine.keyboard.keysTaken, 0);

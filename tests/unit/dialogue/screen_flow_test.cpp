@@ -9,7 +9,6 @@
 
 #include "support/heap_usage.h"
 
-
 namespace {
 
 using dialogue::FlowState;
@@ -59,10 +58,10 @@ TEST(OutputMethodFromNumber, MapsOneToFourAndEverythingElseToScreenLines) {
         std::int16_t number;
         OutputMethod method;
     } cases[] = {
-        {__LINE__, 1, OutputMethod::ScreenLines},   {__LINE__, 2, OutputMethod::ScreenDividers},
-        {__LINE__, 3, OutputMethod::Printer},       {__LINE__, 4, OutputMethod::ResultsFile},
-        {__LINE__, 0, OutputMethod::ScreenLines},   {__LINE__, 5, OutputMethod::ScreenLines},
-        {__LINE__, -1, OutputMethod::ScreenLines},  {__LINE__, 32767, OutputMethod::ScreenLines},
+        {__LINE__, 1, OutputMethod::ScreenLines},      {__LINE__, 2, OutputMethod::ScreenDividers},
+        {__LINE__, 3, OutputMethod::Printer},          {__LINE__, 4, OutputMethod::ResultsFile},
+        {__LINE__, 0, OutputMethod::ScreenLines},      {__LINE__, 5, OutputMethod::ScreenLines},
+        {__LINE__, -1, OutputMethod::ScreenLines},     {__LINE__, 32767, OutputMethod::ScreenLines},
         {__LINE__, -32768, OutputMethod::ScreenLines},
     };
     for (const auto& c : cases) {

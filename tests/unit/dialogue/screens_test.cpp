@@ -171,14 +171,10 @@ TEST_F(ScreensTest, OutputMenuRowsAndTheMethodChosen) {
         std::string typed;
         OutputMethod method;
     } cases[] = {
-        {__LINE__, "1", OutputMethod::ScreenLines},
-        {__LINE__, "2", OutputMethod::ScreenDividers},
-        {__LINE__, "3", OutputMethod::Printer},
-        {__LINE__, "4", OutputMethod::ResultsFile},
-        {__LINE__, "0", OutputMethod::ScreenLines},
-        {__LINE__, "5", OutputMethod::ScreenLines},
-        {__LINE__, "99", OutputMethod::ScreenLines},
-        {__LINE__, "-1", OutputMethod::ScreenLines},
+        {__LINE__, "1", OutputMethod::ScreenLines},  {__LINE__, "2", OutputMethod::ScreenDividers},
+        {__LINE__, "3", OutputMethod::Printer},      {__LINE__, "4", OutputMethod::ResultsFile},
+        {__LINE__, "0", OutputMethod::ScreenLines},  {__LINE__, "5", OutputMethod::ScreenLines},
+        {__LINE__, "99", OutputMethod::ScreenLines}, {__LINE__, "-1", OutputMethod::ScreenLines},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -205,21 +201,11 @@ TEST_F(RepeatPromptsTest, FirstAnswerYesOrNo) {
         std::string typed;
         bool yes;
     } cases[] = {
-        {__LINE__, "y", true},
-        {__LINE__, "Y", true},
-        {__LINE__, "yes", true},
-        {__LINE__, "YES", true},
-        {__LINE__, "yak", true},
-        {__LINE__, " y", true},
-        {__LINE__, "\"yes\"", true},
-        {__LINE__, "n", false},
-        {__LINE__, "no", false},
-        {__LINE__, "x", false},
-        {__LINE__, "1", false},
-        {__LINE__, "\x98", false},  // an accented y
-        {__LINE__, "\xEC", false},
-        {__LINE__, "", false},
-        {__LINE__, "\" yes\"", false},
+        {__LINE__, "y", true},       {__LINE__, "Y", true},   {__LINE__, "yes", true},
+        {__LINE__, "YES", true},     {__LINE__, "yak", true}, {__LINE__, " y", true},
+        {__LINE__, "\"yes\"", true}, {__LINE__, "n", false},  {__LINE__, "no", false},
+        {__LINE__, "x", false},      {__LINE__, "1", false},  {__LINE__, "\x98", false},  // an accented y
+        {__LINE__, "\xEC", false},   {__LINE__, "", false},   {__LINE__, "\" yes\"", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

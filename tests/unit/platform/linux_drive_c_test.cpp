@@ -3,10 +3,9 @@
 // keeps copies of the program appending at once from overwriting each other.
 #include "platform/linux/linux_drive_c.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -15,8 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <thread>
@@ -75,7 +74,8 @@ int inChildProcess(const std::function<int()>& check) {
 // Drops to the unprivileged user "nobody" when running as root; an ordinary user stays who it is.
 bool becomeOrdinaryUser() {
     if (::geteuid() != 0) return true;
-    return ::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0 && ::setresuid(65534, 65534, 65534) == 0;
+    return ::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0 &&
+           ::setresuid(65534, 65534, 65534) == 0;
 }
 
 // Holds an exclusive lock on a whole file as another process would (an open
@@ -141,7 +141,8 @@ TEST(LinuxDriveC, DefaultDirectoryIsMadeWithItsParentsWhenFirstNeeded) {
         EnvironmentVariable named("QUENDRILVASTEUM_DRIVE_C", nullptr);
         EnvironmentVariable data("XDG_DATA_HOME", "relative/is/ignored");
         EnvironmentVariable user("HOME", home.path().c_str());
-        EXPECT_EQ(DriveCDirectory::fromEnvironment().path, (home.path() / ".local/share/quendrilvasteum/drive_c").string());
+        EXPECT_EQ(DriveCDirectory::fromEnvironment().path,
+                  (home.path() / ".local/share/quendrilvasteum/drive_c").string());
         EXPECT_TRUE(DriveCDirectory::fromEnvironment().createWhenMissing);
     }
     {
@@ -160,20 +161,23 @@ TEST(LinuxDriveC, EntriesThatAreNoFileToAppendToArePathFileAccessError) {
         {__LINE__, [](const TemporaryDirectory& d) { std::filesystem::create_directory(d.file("results.txt")); }},
         {__LINE__, [](const TemporaryDirectory& d) { std::filesystem::create_directory(d.file("Results.Txt")); }},
         // A symbolic link is not followed: what it points to stays as it is.
-        {__LINE__, [](const TemporaryDirectory& d) {
+        {__LINE__,
+         [](const TemporaryDirectory& d) {
              writeFile(d.file("elsewhere"), "target");
              std::filesystem::create_symlink(d.file("elsewhere"), d.file("results.txt"));
          }},
         // Entries that are no file are refused at once, without waiting for a
         // FIFO's other end: with no reader, and with one.
         {__LINE__, [](const TemporaryDirectory& d) { ASSERT_EQ(::mkfifo(d.file("results.txt").c_str(), 0666), 0); }},
-        {__LINE__, [&kept](const TemporaryDirectory& d) {
+        {__LINE__,
+         [&kept](const TemporaryDirectory& d) {
              ASSERT_EQ(::mkfifo(d.file("results.txt").c_str(), 0666), 0);
              const int reader = ::open(d.file("results.txt").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
              ASSERT_GE(reader, 0);
              kept.push_back(reader);
          }},
-        {__LINE__, [&kept](const TemporaryDirectory& d) {
+        {__LINE__,
+         [&kept](const TemporaryDirectory& d) {
              const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
              sockaddr_un address{};
              address.sun_family = AF_UNIX;
@@ -185,9 +189,8 @@ TEST(LinuxDriveC, EntriesThatAreNoFileToAppendToArePathFileAccessError) {
              kept.push_back(listener);
          }},
         // A device (the null device's numbers), where this user may make one.
-        {__LINE__, [](const TemporaryDirectory& d) {
-             ::mknod(d.file("results.txt").c_str(), S_IFCHR | 0666, ::makedev(1, 3));
-         }},
+        {__LINE__,
+         [](const TemporaryDirectory& d) { ::mknod(d.file("results.txt").c_str(), S_IFCHR | 0666, ::makedev(1, 3)); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -226,7 +229,8 @@ TEST(LinuxDriveC, ReadOnlyAndWriteOnlyFilesArePathFileAccessErrorForAnOrdinaryUs
 
 TEST(LinuxDriveC, ResultsFileThatMayNotBeCreatedIsPathFileAccessError) {
     TemporaryDirectory directory;
-    std::filesystem::permissions(directory.path(), std::filesystem::perms::owner_all | std::filesystem::perms::others_exec |
+    std::filesystem::permissions(directory.path(), std::filesystem::perms::owner_all |
+                                                       std::filesystem::perms::others_exec |
                                                        std::filesystem::perms::others_read);
     const int error = inChildProcess([&] {
         if (!becomeOrdinaryUser()) return -1;
