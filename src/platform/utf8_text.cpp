@@ -1,5 +1,7 @@
 #include "platform/utf8_text.h"
 
+#include <algorithm>
+
 #include "platform/code_page_437.h"
 #include "platform/glyph_encoding.h"
 #include "platform/line_characters.h"
@@ -69,12 +71,16 @@ TextByte textByteAt(std::string_view bytes, bool moreMayFollow) {
 
 void appendAsUtf8(std::string& text, std::string_view bytes) {
     static const GlyphEncoding glyphs(true);
-    for (char c : bytes) {
-        const auto b = static_cast<std::uint8_t>(c);
-        if (b < 0x80)
-            text += c;
-        else
-            text.append(glyphs.bytes(b).data(), glyphs.size(b));
+    const auto fromHigh = [](char c) { return static_cast<std::uint8_t>(c) >= 0x80; };
+    while (!bytes.empty()) {
+        // A run of ASCII, most of any output, goes in whole.
+        const auto run = static_cast<std::size_t>(std::find_if(bytes.begin(), bytes.end(), fromHigh) - bytes.begin());
+        text.append(bytes.data(), run);
+        bytes.remove_prefix(run);
+        if (bytes.empty()) return;
+        const auto b = static_cast<std::uint8_t>(bytes.front());
+        text.append(glyphs.bytes(b).data(), glyphs.size(b));
+        bytes.remove_prefix(1);
     }
 }
 
