@@ -21,6 +21,9 @@ struct ShadowRow {
     Cell pendingBlank{};
     int storedFrom = 1;
     int storedTo = 0;
+    // The last cell is not sent yet: the row was at the bottom, where sending
+    // it would have scrolled (a terminal that moves on after its last column).
+    bool lastCellOwed = false;
 
     // Every cell a blank, as the terminal left the row.
     bool blank() const { return blankPending && storedFrom > storedTo; }
@@ -34,6 +37,7 @@ struct ShadowRow {
         pendingBlank = cell;
         storedFrom = 1;
         storedTo = 0;
+        lastCellOwed = false;
     }
 };
 

@@ -32,6 +32,18 @@ struct TerminalCapabilities {
     escape::ShortSequence cursorColorSet = {};
     // The terminal's own cursor colour back (the entry's Cr); empty when none.
     escape::ShortSequence cursorColorReset = {};
+    // A character sent into the terminal's last column takes the cursor on
+    // to column 1 of the next row at once, and at the bottom of the scroll
+    // region or of the window that scrolls (the flag am without xenl, as
+    // ansi, pcansi, cons25 and sun have it). The renderer then counts the
+    // cursor on the next row, and sends the last cell of a bottom row into
+    // the column before it, then pushes it into place by inserting that
+    // column's own cell (insertCharacter); without that, the cell is sent
+    // once its row is no longer at the bottom.
+    bool movesOnAfterLastColumn = false;
+    // A blank inserted at the cursor, the rest of the row moved right (the
+    // entry's ich1); empty when the entry has none.
+    escape::ShortSequence insertCharacter = {};
 };
 
 }  // namespace platform::linux_host

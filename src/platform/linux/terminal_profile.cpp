@@ -79,6 +79,8 @@ TerminalProfile readTerminalProfile(std::uint8_t eraseByte) {
     // Without an entry nothing is known: blanks are drawn as if erasing were not black.
     profile.backColorErase = entry.backColorErase;
     profile.wrapsAfterLastColumn = entry.autoRightMargin && entry.eatNewlineGlitch;
+    profile.movesOnAfterLastColumn = entry.autoRightMargin && !entry.eatNewlineGlitch;
+    profile.insertCharacter = std::move(entry.insertCharacter);
     profile.cursorStyleReset = std::move(entry.cursorStyleReset);
     profile.cursorColorSet = std::move(entry.cursorColorSet);
     profile.cursorColorReset = std::move(entry.cursorColorReset);
@@ -101,6 +103,8 @@ TerminalCapabilities TerminalProfile::capabilities() const {
     capabilities.trueColor = directColor;
     capabilities.backColorErase = backColorErase;
     capabilities.wrapsAfterLastColumn = wrapsAfterLastColumn;
+    capabilities.movesOnAfterLastColumn = movesOnAfterLastColumn;
+    capabilities.insertCharacter = escape::ShortSequence::of(insertCharacter);
     capabilities.cursorStyleReset = escape::ShortSequence::of(cursorStyleReset);
     // The colour is set only where it can be put back.
     const escape::ShortSequence colorSet = escape::ShortSequence::of(cursorColorSet);

@@ -20,6 +20,8 @@ struct TerminalProfile {
     bool directColor = false;                    // the terminal announces 24-bit colour (COLORTERM)
     bool backColorErase = false;                 // erasing fills with the current background colour
     bool wrapsAfterLastColumn = false;           // the terminal wraps on the next character (am and xenl)
+    bool movesOnAfterLastColumn = false;         // the terminal wraps at once (am without xenl)
+    std::string insertCharacter;                 // the entry's ich1; empty when none
     std::string cursorStyleReset;                // the terminal's own cursor style back (Se); empty when none
     std::string cursorColorSet;                  // the cursor in the program's colour (Cs); empty when none
     std::string cursorColorReset;                // the terminal's own cursor colour back (Cr); empty when none

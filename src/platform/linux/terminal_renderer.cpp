@@ -47,6 +47,7 @@ void TerminalRenderer::present() {
     bringIntoView(memory_.cursorRow());
     if (rowsInViewStale_) forgetRowsInView();
     syncRows(view_.firstRow(), view_.lastRow());
+    if (capabilities_.movesOnAfterLastColumn) payOwedLastCells();
     memory_.clearChanged();
     placeCursor();
     flush();
@@ -96,6 +97,9 @@ bool TerminalRenderer::beforeScroll(const DisplayMemory&, int top, int bottom, C
     const std::uint16_t topRow = rows[0];
     std::memmove(rows, rows + 1, static_cast<std::size_t>(bottom - top) * sizeof *rows);
     rows[bottom - top] = topRow;
+    // The row that was at the bottom is not any more: a last cell it owes can go now.
+    if (bottom > top && shadowRow(bottom - 1).lastCellOwed)
+        payLastCell(windowBottom - 1, memory_.rowCells(bottom), shadowRow(bottom - 1));
     if (fromAbove) {
         // The row that was first in view has moved up out of it.
         view_.scrolledFromAbove();
@@ -287,7 +291,8 @@ void TerminalRenderer::syncRow(int row) {
         DisplayMemory::ChangedColumns changed = memory_.changedColumns(row);
         changed.to = std::min(changed.to, w);  // the columns in view
         if (changed.from > changed.to) return;
-        if (fastPaths_ && shown.blank() && sendTextOverBlank(row, cells, shadow, changed.from, changed.to)) {
+        if (fastPaths_ && shown.blank() && !(changed.to == w && lastCellScrolls(row)) &&
+            sendTextOverBlank(row, cells, shadow, changed.from, changed.to)) {
             shown.storedFrom = changed.from;
             shown.storedTo = changed.to;
             flushIfLarge();
@@ -304,7 +309,10 @@ void TerminalRenderer::syncRow(int row) {
         shown.blankPending = false;  // every cell is sent and stored
     }
     const int erase = eraseColumn(cells, first, last);
-    const int drawnTo = erase > 0 ? erase - 1 : last;
+    int drawnTo = erase > 0 ? erase - 1 : last;
+    // The last cell of a row where sending it would scroll goes its own way.
+    const bool lastCellApart = drawnTo == w && lastCellScrolls(row);
+    if (lastCellApart) --drawnTo;
     for (int column = first; column <= drawnTo; ++column) {
         const Cell cell = cells[column - 1];
         if (known && sameLook(cell, shadow[column - 1])) continue;
@@ -318,15 +326,23 @@ void TerminalRenderer::syncRow(int row) {
         else
             column = putRun<false>(cells, nullptr, column, drawnTo);
     }
+    // A cell owed already is sent whatever the shadow holds for it.
+    const bool lastCellOwed = lastCellApart &&
+                              (shown.lastCellOwed || !(known && sameLook(cells[w - 1], shadow[w - 1]))) &&
+                              !sendLastCellApart(row, cells);
+    if (last == w) shown.lastCellOwed = lastCellOwed;
     if (erase > 0) {
         beginDrawing();
         moveTo(row, erase);
         setLookOf(cells[erase - 1]);
         out_ += escape::kEraseLineRight;
     }
-    // Outside the span the shadow holds the cells already.
+    // Outside the span the shadow holds the cells already; an owed last cell
+    // keeps what the terminal shows there.
+    const Cell shownLast = lastCellOwed ? shadow[w - 1] : Cell{};
     std::memcpy(static_cast<void*>(shadow + (first - 1)), cells + (first - 1),
                 static_cast<std::size_t>(last - first + 1) * sizeof(Cell));
+    if (lastCellOwed) shadow[w - 1] = shownLast;
     shown.known = true;
     flushIfLarge();
 }
@@ -364,6 +380,65 @@ void TerminalRenderer::reachColumn(int row, const Cell* cells, int column) {
 bool TerminalRenderer::wrapMovesDownTo(int row) const {
     return capabilities_.wrapsAfterLastColumn && cursorRow_ != 0 && view_.windowRow(row) == cursorRow_ + 1 &&
            lineFeedMoves();
+}
+
+// Whether sending the last cell of a row would scroll the terminal: one that
+// moves on after its last column, on the bottom row of the scroll region or
+// of the window, when the row's last cell in view is the window's last column.
+bool TerminalRenderer::lastCellScrolls(int row) const {
+    if (!capabilities_.movesOnAfterLastColumn || view_.shownColumns() != view_.window().columns) return false;
+    const int windowRow = view_.windowRow(row);
+    return regionBottom_ == 0 || windowRow == regionBottom_ || windowRow == view_.windowRows();
+}
+
+// The last cell of a row at the bottom, sent without the scroll: into the
+// column before it, from where the cell of that column, inserted in front of
+// it, pushes it into place. False, with nothing sent, where the terminal
+// cannot insert: the cell is owed until its row is no longer at the bottom.
+bool TerminalRenderer::sendLastCellApart(int row, const Cell* cells) {
+    const int w = view_.shownColumns();
+    if (capabilities_.insertCharacter.empty() || w < 2) return false;
+    beginDrawing();
+    moveTo(row, w - 1);
+    setLookOf(cells[w - 1]);
+    putCell(cells[w - 1]);
+    moveTo(row, w - 1);
+    out_ += capabilities_.insertCharacter.view();
+    setLookOf(cells[w - 2]);
+    putCell(cells[w - 2]);
+    return true;
+}
+
+// Sends the last cell a row owes, now that the row (on a window row) is no
+// longer at the bottom; the terminal then moves on to the next row.
+void TerminalRenderer::payLastCell(int windowRow, const Cell* cells, ShadowRow& shown) {
+    const int w = view_.shownColumns();
+    beginDrawing();
+    moveToWindowRow(windowRow, w);
+    setLookOf(cells[w - 1]);
+    putCell(cells[w - 1]);
+    if (shown.blankPending) storePendingBlank(shown);
+    shown.cells[static_cast<std::size_t>(w - 1)] = cells[w - 1];
+    shown.lastCellOwed = false;
+}
+
+// The last cells owed by rows in view that are no longer at the bottom (the
+// scroll region has changed since).
+void TerminalRenderer::payOwedLastCells() {
+    for (int row = view_.firstRow(); row <= view_.lastRow(); ++row) {
+        ShadowRow& shown = shadowRow(row);
+        if (shown.lastCellOwed && !lastCellScrolls(row))
+            payLastCell(view_.windowRow(row), memory_.rowCells(row), shown);
+    }
+}
+
+// After a character in the window's last column, a terminal that moves on
+// at once has its cursor at column 1 of the next row.
+void TerminalRenderer::followImmediateWrap() {
+    if (capabilities_.movesOnAfterLastColumn && cursorColumn_ > view_.window().columns) {
+        ++cursorRow_;
+        cursorColumn_ = 1;
+    }
 }
 
 // Sends again the cells from the cursor to the end of its row (a screen
@@ -518,6 +593,7 @@ void TerminalRenderer::putCell(Cell cell) {
     std::memcpy(out_.room(GlyphEncoding::kRoom), glyphs_.bytes(cell.character).data(), GlyphEncoding::kRoom);
     out_.advance(glyphs_.size(cell.character));
     ++cursorColumn_;
+    followImmediateWrap();
 }
 
 void TerminalRenderer::flushIfLarge() {

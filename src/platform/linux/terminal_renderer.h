@@ -102,6 +102,11 @@ private:
     void reachColumn(int row, const Cell* cells, int column);
     void moveOver(int row, const Cell* cells, int column);
     bool wrapMovesDownTo(int row) const;
+    bool lastCellScrolls(int row) const;
+    bool sendLastCellApart(int row, const Cell* cells);
+    void payLastCell(int windowRow, const Cell* cells, ShadowRow& shown);
+    void payOwedLastCells();
+    void followImmediateWrap();
     bool sendRestOfRow(int cursorRow);
     bool gapRewritable(const Cell* cells, int toColumn) const;
     bool inColoursInForce(Cell cell) const;

@@ -61,6 +61,7 @@ bool TerminalRenderer::sendTextOverBlank(int row, const Cell* cells, Cell* shado
     }
     out_.advance(static_cast<std::size_t>(count));
     cursorColumn_ = to + 1;
+    followImmediateWrap();
     return true;
 }
 
@@ -135,6 +136,7 @@ int TerminalRenderer::putRun(const Cell* cells, const Cell* shadow, int column, 
     }
     out_.advance(static_cast<std::size_t>(next - start));
     cursorColumn_ = index + 1;
+    followImmediateWrap();
     return index;
 }
 

@@ -78,6 +78,7 @@ void readCurrentEntry(TerminfoEntry& entry) {
     entry.backColorErase = flagCapability("bce");
     entry.autoRightMargin = flagCapability("am");
     entry.eatNewlineGlitch = flagCapability("xenl");
+    entry.insertCharacter = stringCapability("ich1");
     entry.cursorStyleReset = stringCapability("Se");
     entry.cursorColorSet = cursorColorSet();
     if (!entry.cursorColorSet.empty()) entry.cursorColorReset = stringCapability("Cr");

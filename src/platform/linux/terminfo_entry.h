@@ -14,6 +14,7 @@ struct TerminfoEntry {
     bool backColorErase = false;    // "bce": erased and scrolled-in cells take the current background
     bool autoRightMargin = false;   // "am": a character after the last column goes on at the next row
     bool eatNewlineGlitch = false;  // "xenl": that wrap waits for the next character (a newline then is not doubled)
+    std::string insertCharacter;    // "ich1": a blank inserted at the cursor, the rest of the row moved right
     std::string cursorStyleReset;   // "Se": the terminal's own cursor style back; empty when none
     std::string cursorColorSet;     // "Cs" with the program's cursor colour; empty when none
     std::string cursorColorReset;   // "Cr": the terminal's own cursor colour back; empty when none

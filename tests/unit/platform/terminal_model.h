@@ -1,8 +1,8 @@
 // A small model of a terminal window, for the renderer's tests: it takes the
 // bytes the renderer sends (the glyphs in UTF-8 or ASCII, the control
-// sequences the renderer uses, with and without back colour erase, with and
-// without the wrap after the last column) and keeps the screen, the cursor
-// and the scrollback they make.
+// sequences the renderer uses, with and without back colour erase, with the
+// wrap after the last column on the next character, at once, or not at all)
+// and keeps the screen, the cursor and the scrollback they make.
 //
 // A line feed at the bottom of a scroll region whose top is the window's top
 // row pushes that row into the scrollback. When the window changes size it
@@ -13,7 +13,8 @@
 //
 // Anything else in the bytes is a fault, as is anything whose effect differs
 // between terminals: a character after the last column where the terminal
-// is not known to wrap, a wrap that scrolls, the cursor's colour set or put
+// is not known to wrap, a wrap that scrolls, an insert where the terminal
+// cannot insert, the cursor's colour set or put
 // back where the terminal is not known to take it (the Linux console prints
 // it), an erase of the display from home (tmux copies the screen into its
 // history first, xterm does not).
@@ -40,6 +41,14 @@ using platform::CursorShape;
 using platform::linux_host::TerminalCapabilities;
 
 constexpr int kDefaultColour = -1;  // the terminal's own colour, which may be anything
+
+// A terminal that moves on at once after its last column (am without xenl),
+// with or without the insert of a character.
+inline TerminalCapabilities movingOnAtOnce(TerminalCapabilities capabilities, bool inserts) {
+    capabilities.movesOnAfterLastColumn = true;
+    if (inserts) capabilities.insertCharacter = platform::linux_host::escape::ShortSequence::of("\x1b[@");
+    return capabilities;
+}
 
 // A terminal that understands what the renderer sends. Colours are kept as
 // the DOS colour numbers they stand for.
@@ -129,6 +138,13 @@ public:
     const std::optional<std::string>& fault() const { return fault_; }
     // How many times a character went on at the next row by the wrap.
     int wraps() const { return wraps_; }
+    // Whether the last cell of a row cannot be sent without a scroll, so
+    // that a renderer leaves it for later: a terminal that moves on after its
+    // last column and cannot insert, on the bottom row of the region or window.
+    bool lastCellOutOfReach(int row) const {
+        return capabilities_.movesOnAfterLastColumn && capabilities_.insertCharacter.empty() &&
+               (row == bottom_ || row == rows_);
+    }
 
 private:
     using Row = std::vector<Cell>;
@@ -209,7 +225,12 @@ private:
             ++wraps_;
         }
         at(row_, column_) = Cell{glyph, foreground_, background_};
-        if (column_ == columns_) {
+        if (column_ == columns_ && capabilities_.movesOnAfterLastColumn) {
+            // The wrap at once: at the bottom it would scroll.
+            if (row_ == bottom_ || row_ == rows_) return fail("a wrap that scrolls");
+            ++row_;
+            column_ = 1;
+        } else if (column_ == columns_) {
             wrapPending_ = true;
             sequenceWhileWrapWaits_ = false;
         } else {
@@ -302,6 +323,14 @@ private:
             case 'K':
                 eraseRow(row_, column_);
                 return;
+            case '@': {
+                if (capabilities_.insertCharacter.view() != "\x1b" + sequence)
+                    return fail("an insert the terminal cannot make");
+                Row& cells = window_[static_cast<std::size_t>(row_ - 1)];
+                cells.insert(cells.begin() + (column_ - 1), blank());
+                cells.pop_back();
+                return;
+            }
             case 'J':
                 if (row_ == 1 && column_ == 1) return fail("an erase of the display from home");
                 eraseRow(row_, column_);
@@ -383,6 +412,7 @@ inline std::optional<std::string> differenceOf(const TerminalModel& model, const
             const platform::Cell wanted = memory.cell(row, column);
             const TerminalModel::Cell& shown = model.cell(row, column);
             const std::string where = "row " + std::to_string(row) + ", column " + std::to_string(column);
+            if (column == model.columns() && model.lastCellOutOfReach(row)) continue;
             if (shown.glyph != expectedGlyph(wanted.character, utf8)) return where + ": another glyph";
             const bool blank = wanted.character == ' ' || wanted.character == 0;
             if (shown.background != ((wanted.attribute >> 4) & 0x07)) return where + ": another background";

@@ -119,17 +119,22 @@ TEST(TerminalProfile, RelyOnTheWrapOnlyWhereTheEntryWrapsOnTheNextCharacter) {
         int line;
         const char* term;
         bool wraps;
+        bool movesOn;        // am alone: the cursor has moved on before the next character
+        const char* insert;  // ich1, for the last cell of a bottom row there
     } cases[] = {
-        {__LINE__, "xterm-256color", true},  // am and xenl
-        {__LINE__, "linux", true},
-        {__LINE__, "screen", true},
-        {__LINE__, "tmux-256color", true},
-        {__LINE__, "vt100", true},
-        {__LINE__, "ansi", false},  // am alone: the cursor has moved on before the next character
-        {__LINE__, "dumb", false},
-        {__LINE__, "vt52", false},  // no wrap at all
-        {__LINE__, "no-such-terminal", false},
-        {__LINE__, nullptr, false},
+        {__LINE__, "xterm-256color", true, false, ""},  // am and xenl
+        {__LINE__, "linux", true, false, ""},
+        {__LINE__, "screen", true, false, ""},
+        {__LINE__, "tmux-256color", true, false, ""},
+        {__LINE__, "vt100", true, false, ""},
+        {__LINE__, "ansi", false, true, ""},
+        {__LINE__, "pcansi", false, true, ""},
+        {__LINE__, "cons25", false, true, "\x1b[@"},
+        {__LINE__, "sun", false, true, "\x1b[@"},
+        {__LINE__, "dumb", false, true, ""},
+        {__LINE__, "vt52", false, false, ""},  // no wrap at all
+        {__LINE__, "no-such-terminal", false, false, ""},
+        {__LINE__, nullptr, false, false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -137,6 +142,11 @@ TEST(TerminalProfile, RelyOnTheWrapOnlyWhereTheEntryWrapsOnTheNextCharacter) {
         const TerminalProfile profile = readTerminalProfile(platform::kDefaultEraseByte);
         EXPECT_EQ(profile.wrapsAfterLastColumn, c.wraps);
         EXPECT_EQ(profile.capabilities().wrapsAfterLastColumn, c.wraps);
+        EXPECT_EQ(profile.capabilities().movesOnAfterLastColumn, c.movesOn);
+        // The insert is kept where the renderer uses it, where the terminal moves on.
+        if (c.movesOn) {
+            EXPECT_EQ(profile.capabilities().insertCharacter.view(), c.insert);
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/linux/terminal_renderer.h"
 #include "support/memory_platform.h"
 #include "unit/platform/random_console_work.h"
+#include "unit/platform/terminal_model.h"
 
 namespace platform::linux_host {
 
@@ -53,6 +54,8 @@ TEST(TerminalRendererFastPaths, GiveTheGeneralPathsBytesExactly) {
         {__LINE__, 80, 25, TerminalCapabilities{true, true, true}},    // direct colour
         {__LINE__, 80, 25, TerminalCapabilities{false, false, true}},  // not UTF-8
         {__LINE__, 40, 8, TerminalCapabilities{false, true, false}},
+        {__LINE__, 80, 25, renderer_testing::movingOnAtOnce(TerminalCapabilities{true, false, true}, true)},
+        {__LINE__, 40, 8, renderer_testing::movingOnAtOnce(TerminalCapabilities{true, false, false}, false)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

@@ -19,6 +19,7 @@ namespace {
 using platform::linux_host::TerminalCapabilities;
 using platform::linux_host::TerminalRenderer;
 using renderer_testing::differenceOf;
+using renderer_testing::movingOnAtOnce;
 using renderer_testing::TerminalModel;
 
 // Random runs of the console's operations, checked at every present; adds
@@ -63,6 +64,12 @@ TEST(TerminalRendererScreen, AfterEveryPresentTheTerminalShowsTheDisplayMemory) 
         {__LINE__, 80, 25, TerminalCapabilities{true, false, false, true}},
         {__LINE__, 40, 8, TerminalCapabilities{false, false, true, true}},
         {__LINE__, 40, 8, TerminalCapabilities{true, true, false, true}},
+        // Terminals that move on at once: the last cell of a bottom row by an
+        // insert (cons25, sun), or once its row has moved up (ansi, pcansi).
+        {__LINE__, 80, 25, movingOnAtOnce(TerminalCapabilities{true, false, true}, true)},
+        {__LINE__, 40, 8, movingOnAtOnce(TerminalCapabilities{false, false, false}, true)},
+        {__LINE__, 80, 25, movingOnAtOnce(TerminalCapabilities{false, false, true}, false)},
+        {__LINE__, 40, 8, movingOnAtOnce(TerminalCapabilities{true, true, false}, false)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
