@@ -2,22 +2,14 @@
 // stand-ins that never wait, read a fixed clock and send nothing anywhere.
 #pragma once
 
+#include "platform/console_streams.h"
 #include "platform/null_devices.h"
 #include "platform/platform.h"
 
 namespace bench {
 
+using platform::ConsoleStreams;
 using platform::NoKeyboard;
-
-class ConsoleStreams final : public platform::StandardStreams {
-public:
-    bool consoleIn() const override { return true; }
-    bool consoleOut() const override { return true; }
-    std::optional<std::uint8_t> readInputByte() override { return std::nullopt; }
-    void writeOutput(std::string_view) override {}
-    void flushOutput() override {}
-    void writeError(std::string_view) override {}
-};
 
 class StoppedClock final : public platform::Clock {
 public:

@@ -1,5 +1,6 @@
 #include "console/channels.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "console/endings.h"
@@ -15,7 +16,12 @@ void Channels::printerWriteLine(std::string_view text, CallSite where) { printer
 void Channels::flushPrinter(CallSite where) { printer_.flush(where); }
 
 FileChannel& Channels::openForAppend(std::string_view path, CallSite where) {
-    FileChannel& channel = files_.emplace_back();
+    if (closedFiles_.empty()) closedFiles_.emplace_back();
+    files_.splice(files_.end(), closedFiles_, closedFiles_.begin());
+    FileChannel& channel = files_.back();
+    channel.handle = 0;
+    channel.fill = 0;
+    channel.open = false;
     try {
         fileIo_.openForAppend(channel, path, where);
     } catch (...) {
@@ -46,7 +52,9 @@ void Channels::closeFile(FileChannel& channel, CallSite where) {
 }
 
 void Channels::forget(FileChannel& channel) {
-    files_.remove_if([&](const FileChannel& open) { return &open == &channel; });
+    const auto found =
+        std::find_if(files_.begin(), files_.end(), [&](const FileChannel& open) { return &open == &channel; });
+    if (found != files_.end()) closedFiles_.splice(closedFiles_.end(), files_, found);
 }
 
 void Channels::closeAllChannels() {

@@ -42,6 +42,9 @@ private:
     FileChannelIo fileIo_;
     PrinterChannel printer_;
     std::list<FileChannel> files_;
+    // Channels closed, kept for the next open: a run of the results file
+    // opens and closes one for every line.
+    std::list<FileChannel> closedFiles_;
 };
 
 }  // namespace console

@@ -1,6 +1,7 @@
 #include "console/file_channel.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "console/critical_error.h"
 #include "console/run_time_error.h"
@@ -115,25 +116,30 @@ void FileChannelIo::moveToAppendPoint(FileChannel& channel, CallSite where) {
     const std::uint64_t start = size > kEndOfFileWindow ? size - kEndOfFileWindow : 0;
     const auto moved = drive_.seek(channel.handle, SeekOrigin::Start, static_cast<std::int64_t>(start));
     if (!moved.succeeded()) failOpenChannel(channel, moved.status, where);
-    std::array<char, kEndOfFileWindow> tail{};
+    std::array<char, kEndOfFileWindow> tail;
     const auto got = drive_.read(channel.handle, std::span<char>(tail.data(), static_cast<std::size_t>(size - start)));
     if (!got.succeeded()) failOpenChannel(channel, got.status, where);
 
-    const auto last = tail.begin() + static_cast<std::ptrdiff_t>(std::min(got.value, tail.size()));
-    const auto mark = std::find(tail.begin(), last, kEndOfFileMark);
-    const std::uint64_t position = mark == last ? size : start + static_cast<std::uint64_t>(mark - tail.begin());
+    const void* mark = std::memchr(tail.data(), kEndOfFileMark, std::min(got.value, tail.size()));
+    const std::uint64_t position =
+        mark == nullptr ? size : start + static_cast<std::uint64_t>(static_cast<const char*>(mark) - tail.data());
     const auto placed = drive_.seek(channel.handle, SeekOrigin::Start, static_cast<std::int64_t>(position));
     if (!placed.succeeded()) failOpenChannel(channel, placed.status, where);
 }
 
 void FileChannelIo::fileWriteLine(FileChannel& channel, std::string_view text, CallSite where) {
-    const auto put = [&](char byte) {
-        channel.buffer[channel.fill++] = byte;
-        if (channel.fill == fileBufferSize) handOverBuffer(channel, where);
+    const auto put = [&](std::string_view bytes) {
+        while (!bytes.empty()) {
+            const std::size_t room = fileBufferSize - channel.fill;
+            const std::size_t taken = std::min(room, bytes.size());
+            std::memcpy(channel.buffer.data() + channel.fill, bytes.data(), taken);
+            channel.fill = static_cast<std::uint16_t>(channel.fill + taken);
+            bytes.remove_prefix(taken);
+            if (channel.fill == fileBufferSize) handOverBuffer(channel, where);
+        }
     };
-    for (char byte : text) put(byte);
-    put('\r');
-    put('\n');
+    put(text);
+    put("\r\n");
 }
 
 // Function 40h with the buffer's bytes; the buffer is empty afterwards.

@@ -119,19 +119,25 @@ int lockWholeFile(int descriptor, int waits) {
     }
 }
 
+// The type of the open file by statx, or by fstat where the kernel has no statx.
+bool isRegularFile(int descriptor) {
+    struct statx status {};
+    if (::statx(descriptor, "", AT_EMPTY_PATH, STATX_TYPE, &status) == 0) return S_ISREG(status.stx_mode);
+    struct stat fallback {};
+    return errno == ENOSYS && ::fstat(descriptor, &fallback) == 0 && S_ISREG(fallback.st_mode);
+}
+
 // The size of the open file when it is a regular file; nothing for anything
 // else (a FIFO, a socket, a device), which is no file to append to.
-// statx asked for the type and size alone costs no more than a seek to the
-// end, where fstat costs a third of a line more.
+// A line costs the least when the seek to the end that gives the size also
+// tells the type: a FIFO, a socket or a terminal has no end to seek to, and
+// a character device that has one puts it at 0, so only an end at 0 (an empty
+// file, mostly) needs the type asked for. A block device has an end, its
+// size, where a write finds no room: that file is full, as on a full disk.
 std::optional<std::uint64_t> regularFileSize(int descriptor) {
-    struct statx status {};
-    if (::statx(descriptor, "", AT_EMPTY_PATH, STATX_TYPE | STATX_SIZE, &status) != 0) {
-        struct stat fallback {};
-        if (errno != ENOSYS || ::fstat(descriptor, &fallback) != 0 || !S_ISREG(fallback.st_mode)) return std::nullopt;
-        return static_cast<std::uint64_t>(fallback.st_size);
-    }
-    if (!S_ISREG(status.stx_mode)) return std::nullopt;
-    return static_cast<std::uint64_t>(status.stx_size);
+    const off_t end = ::lseek(descriptor, 0, SEEK_END);
+    if (end < 0 || (end == 0 && !isRegularFile(descriptor))) return std::nullopt;
+    return static_cast<std::uint64_t>(end);
 }
 
 }  // namespace
@@ -152,14 +158,28 @@ DriveCDirectory DriveCDirectory::fromEnvironment() {
     return DriveCDirectory{dataHome + "/quendrilvasteum/drive_c", true};
 }
 
-// A DOS path on this drive as a host directory and the DOS name of the entry in it.
+// A DOS path on this drive: the host directories under the drive's own, each
+// with its leading '/', and the DOS name of the entry in the last of them.
 struct LinuxDriveC::HostPath {
-    std::string directory;
+    std::string below;
     std::string dosName;
-
-    std::string lowerCasePath() const { return directory + "/" + lowerCase(dosName); }
-    std::string pathOf(const std::string& name) const { return directory + "/" + name; }
 };
+
+std::string LinuxDriveC::directoryOf(const HostPath& path) const { return directory_.path + path.below; }
+
+// The host path of an entry of the path's directory, built in a buffer that
+// every open reuses.
+const std::string& LinuxDriveC::entryPath(const HostPath& path, std::string_view name) {
+    entryPath_.assign(directory_.path).append(path.below).append(1, '/').append(name);
+    return entryPath_;
+}
+
+const std::string& LinuxDriveC::lowerCasePath(const HostPath& path) {
+    entryPath(path, path.dosName);
+    const std::size_t nameStart = entryPath_.size() - path.dosName.size();
+    for (std::size_t at = nameStart; at < entryPath_.size(); ++at) entryPath_[at] = ascii::lower(entryPath_[at]);
+    return entryPath_;
+}
 
 LinuxDriveC::LinuxDriveC(DriveCDirectory directory, int lockWaits)
     : directory_(std::move(directory)), lockWaits_(lockWaits) {}
@@ -192,7 +212,7 @@ DosResult<LinuxDriveC::HostPath> LinuxDriveC::hostPath(std::string_view dosPath)
         dosPath.remove_prefix(2);
     }
     if (!dosPath.empty() && dosPath.front() == '\\') dosPath.remove_prefix(1);
-    HostPath path{directory_.path, {}};
+    HostPath path;
     while (true) {
         const std::size_t separator = dosPath.find('\\');
         const std::string_view name = dosPath.substr(0, separator);
@@ -201,16 +221,17 @@ DosResult<LinuxDriveC::HostPath> LinuxDriveC::hostPath(std::string_view dosPath)
             return {DosStatus::failed(codes::PathNotFound), {}};
         if (separator == std::string_view::npos) {
             path.dosName = name;
-            return {DosStatus::ok(), path};
+            return {DosStatus::ok(), std::move(path)};
         }
+        const std::string directory = directoryOf(path);
         const std::string lowered = lowerCase(name);
-        if (isDirectory(path.directory + "/" + lowered)) {
-            path.directory += "/" + lowered;
+        if (isDirectory(directory + "/" + lowered)) {
+            path.below += "/" + lowered;
         } else {
-            auto entry = findEntry(path.directory, name);
-            if (!entry.succeeded() || !isDirectory(path.directory + "/" + entry.value))
+            auto entry = findEntry(directory, name);
+            if (!entry.succeeded() || !isDirectory(directory + "/" + entry.value))
                 return {DosStatus::failed(codes::PathNotFound), {}};
-            path.directory += "/" + entry.value;
+            path.below += "/" + entry.value;
         }
         dosPath.remove_prefix(separator + 1);
     }
@@ -248,11 +269,11 @@ DosResult<FileHandle> LinuxDriveC::open(std::string_view dosPath, FileAccess acc
     const auto path = hostPath(dosPath);
     if (!path.succeeded()) return failedOpen(path.status);
     const int flags = kOpenFlags | (access == FileAccess::ReadWrite ? O_RDWR : O_WRONLY);
-    int descriptor = openRetrying(path.value.lowerCasePath(), flags);
+    int descriptor = openRetrying(lowerCasePath(path.value), flags);
     if (descriptor < 0 && errno == ENOENT) {
-        const auto entry = findEntry(path.value.directory, path.value.dosName);
+        const auto entry = findEntry(directoryOf(path.value), path.value.dosName);
         if (!entry.succeeded()) return failedOpen(entry.status);
-        descriptor = openRetrying(path.value.pathOf(entry.value), flags);
+        descriptor = openRetrying(entryPath(path.value, entry.value), flags);
     }
     if (descriptor < 0) return failedOpen(dosStatusOf(errno));
 
@@ -282,9 +303,9 @@ DosResult<FileHandle> LinuxDriveC::create(std::string_view dosPath) {
     if (!path.succeeded()) return failedOpen(path.status);
     // An existing entry of the name is used as it is: the file is never
     // emptied, not even when another copy of the program has just made it.
-    const auto entry = findEntry(path.value.directory, path.value.dosName);
+    const auto entry = findEntry(directoryOf(path.value), path.value.dosName);
     if (!entry.succeeded() && entry.status.error != codes::FileNotFound) return failedOpen(entry.status);
-    const std::string hostName = entry.succeeded() ? path.value.pathOf(entry.value) : path.value.lowerCasePath();
+    const std::string& hostName = entry.succeeded() ? entryPath(path.value, entry.value) : lowerCasePath(path.value);
     const int descriptor = openRetrying(hostName, kOpenFlags | O_WRONLY | O_CREAT, kNewFileMode);
     if (descriptor < 0) {
         const int error = errno;

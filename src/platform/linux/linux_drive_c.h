@@ -71,6 +71,9 @@ private:
         std::optional<std::uint64_t> size;
     };
     DosResult<HostPath> hostPath(std::string_view dosPath);
+    std::string directoryOf(const HostPath& path) const;
+    const std::string& entryPath(const HostPath& path, std::string_view name);
+    const std::string& lowerCasePath(const HostPath& path);
     DosResult<FileHandle> adopt(OpenFile file);
     OpenFile* fileOf(FileHandle handle);
     DosResult<FileHandle> failedOpen(DosStatus status);
@@ -79,6 +82,7 @@ private:
     int lockWaits_;
     std::vector<OpenFile> files_;  // by handle, from the first handle on; a descriptor of -1 when free
     bool driveProven_ = false;     // a file has been opened in the directory since an open last failed
+    std::string entryPath_;
 };
 
 }  // namespace platform::linux_host

@@ -14,27 +14,13 @@
 #include "platform/code_page_437.h"
 #include "platform/key_decoder.h"
 #include "platform/utf8_text.h"
+#include "support/utf8_of.h"
 
 namespace {
 
 using console::EditCommand;
 using platform::Key;
-
-// A character in UTF-8, as a terminal or a text file under a UTF-8 locale sends it.
-std::string utf8(char32_t c) {
-    std::string bytes;
-    if (c < 0x80) {
-        bytes += static_cast<char>(c);
-    } else if (c < 0x800) {
-        bytes += static_cast<char>(0xC0 | (c >> 6));
-        bytes += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        bytes += static_cast<char>(0xE0 | (c >> 12));
-        bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        bytes += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return bytes;
-}
+using testing_support::utf8Of;
 
 TEST(LineCharacters, TheRuleItself) {
     // The control characters without a command of the editor, and every byte from 32 on.
@@ -64,7 +50,7 @@ TEST(LineCharacters, TheDecoderTypesAGlyphOnlyWhenItsByteIsACharacterOfTheLine) 
         const char32_t glyph = platform::glyphOf(byte);
         if (glyph < 0x80) continue;  // an ASCII glyph is the byte itself, a control code never
         SCOPED_TRACE(b);
-        const std::string bytes = utf8(glyph);
+        const std::string bytes = utf8Of(glyph);
         const platform::DecodedKey decoded = decoder.decode(bytes, false);
         ASSERT_EQ(decoded.decode, platform::Decode::Complete);
         ASSERT_EQ(decoded.length, bytes.size());

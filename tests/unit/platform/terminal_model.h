@@ -1,15 +1,28 @@
-// A small model of a terminal, for the renderer's tests: it takes the bytes
-// the renderer sends (the glyphs in UTF-8 or ASCII, the control sequences the
-// renderer uses, with and without back colour erase, with and without the
-// wrap after the last column) and keeps the screen and the cursor they make.
+// A small model of a terminal window, for the renderer's tests: it takes the
+// bytes the renderer sends (the glyphs in UTF-8 or ASCII, the control
+// sequences the renderer uses, with and without back colour erase, with and
+// without the wrap after the last column) and keeps the screen, the cursor
+// and the scrollback they make.
+//
+// A line feed at the bottom of a scroll region whose top is the window's top
+// row pushes that row into the scrollback. When the window changes size it
+// does what xterm does: a window made shorter loses the rows below the
+// cursor first and then pushes rows from its top into the scrollback; one
+// made taller pulls the newest scrollback lines back in above; a narrower
+// one cuts its rows.
+//
 // Anything else in the bytes is a fault, as is anything whose effect differs
 // between terminals: a character after the last column where the terminal
-// is not known to wrap, a wrap that scrolls.
+// is not known to wrap, a wrap that scrolls, the cursor's colour set or put
+// back where the terminal is not known to take it (the Linux console prints
+// it), an erase of the display from home (tmux copies the screen into its
+// history first, xterm does not).
 #pragma once
 
 #include <algorithm>
-#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +31,8 @@
 #include "platform/code_page_437.h"
 #include "platform/display_memory.h"
 #include "platform/linux/terminal_capabilities.h"
+#include "support/utf8_of.h"
+#include "unit/platform/terminal_model_colours.h"
 
 namespace renderer_testing {
 
@@ -36,22 +51,79 @@ public:
         int background = kDefaultColour;
     };
 
-    TerminalModel(int width, int height, TerminalCapabilities capabilities)
-        : width_(width),
-          height_(height),
+    TerminalModel(int columns, int rows, TerminalCapabilities capabilities)
+        : columns_(columns),
+          rows_(rows),
           capabilities_(capabilities),
-          cells_(static_cast<std::size_t>(width * height)),
-          bottom_(height) {}
+          window_(static_cast<std::size_t>(rows), Row(static_cast<std::size_t>(columns))),
+          bottom_(rows) {}
 
     void take(std::string_view bytes) {
         for (char c : bytes) takeByte(static_cast<unsigned char>(c));
     }
 
-    const Cell& cell(int row, int column) const { return cells_[index(row, column)]; }
+    // The window takes a new size, moving its rows as xterm does.
+    void resize(int columns, int rows) {
+        for (Row& row : window_) row.resize(static_cast<std::size_t>(columns));
+        columns_ = columns;
+        if (rows < rows_) {
+            const int lost = rows_ - rows;
+            const int below = std::min(lost, rows_ - row_);
+            window_.resize(window_.size() - static_cast<std::size_t>(below));
+            for (int pushed = lost - below; pushed > 0; --pushed) {
+                scrollback_.push_back(window_.front());
+                window_.pop_front();
+                --row_;
+            }
+        } else {
+            for (int gained = rows - rows_; gained > 0; --gained) {
+                if (!scrollback_.empty()) {
+                    window_.push_front(scrollback_.back());
+                    window_.front().resize(static_cast<std::size_t>(columns));
+                    scrollback_.pop_back();
+                    ++row_;
+                } else {
+                    window_.emplace_back(static_cast<std::size_t>(columns));
+                }
+            }
+        }
+        rows_ = rows;
+        top_ = 1;
+        bottom_ = rows;
+        row_ = std::clamp(row_, 1, rows_);
+        column_ = std::min(column_, columns_);
+        wrapPending_ = false;
+    }
+
+    const Cell& cell(int row, int column) const {
+        return window_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+    }
+    // A row's glyphs in UTF-8, without its trailing blanks.
+    std::string rowText(int row) const { return textOf(window_[static_cast<std::size_t>(row - 1)]); }
+    std::vector<std::string> scrollback() const {
+        std::vector<std::string> lines;
+        for (const Row& line : scrollback_) lines.push_back(textOf(line));
+        return lines;
+    }
+    // Lines of ASCII text in the scrollback, as an earlier session left them.
+    void setScrollback(const std::vector<std::string>& lines) {
+        scrollback_.clear();
+        for (const std::string& text : lines) {
+            Row line(static_cast<std::size_t>(columns_));
+            for (std::size_t i = 0; i < text.size() && i < line.size(); ++i)
+                line[i].glyph = static_cast<unsigned char>(text[i]);
+            scrollback_.push_back(line);
+        }
+    }
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
     int cursorRow() const { return row_; }
     int cursorColumn() const { return column_; }
     bool cursorShown() const { return cursorShown_; }
+    // The last DECSCUSR parameter, -1 when none came.
     int cursorStyle() const { return cursorStyle_; }
+    // The cursor colour as the last OSC 12 set it; empty when put back (OSC 112) or never set.
+    const std::string& cursorColor() const { return cursorColor_; }
     // What went wrong in the bytes, if anything (an unknown sequence, a wrap
     // the terminal is not known to make, a wrap that scrolls).
     const std::optional<std::string>& fault() const { return fault_; }
@@ -59,14 +131,41 @@ public:
     int wraps() const { return wraps_; }
 
 private:
-    std::size_t index(int row, int column) const { return static_cast<std::size_t>((row - 1) * width_ + column - 1); }
+    using Row = std::vector<Cell>;
+
+    Cell& at(int row, int column) {
+        return window_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+    }
+
+    static std::string textOf(const Row& row) {
+        std::string text;
+        for (const Cell& cell : row) text += testing_support::utf8Of(cell.glyph);
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        return text;
+    }
+    void fail(const std::string& what) {
+        if (!fault_) fault_ = what;
+    }
 
     void takeByte(unsigned char byte) {
+        if (inOsc_) {
+            if (byte == '\a') {
+                inOsc_ = false;
+                carryOutOsc();
+            } else {
+                osc_ += static_cast<char>(byte);
+            }
+            return;
+        }
         if (inSequence_) {
             sequence_ += static_cast<char>(byte);
-            if (byte >= 0x40 && byte <= 0x7E && sequence_.size() > 1) {
-                carryOut(sequence_);
+            if (sequence_ == "]") {
                 inSequence_ = false;
+                inOsc_ = true;
+                osc_.clear();
+            } else if (sequence_.size() > 1 && byte >= 0x40 && byte <= 0x7E) {
+                inSequence_ = false;
+                carryOut(sequence_);
             }
             return;
         }
@@ -97,23 +196,20 @@ private:
         glyph_ = byte & (byte >= 0xE0 ? 0x0F : 0x1F);
     }
 
-    void fail(const std::string& what) {
-        if (!fault_) fault_ = what;
-    }
-
     void put(char32_t glyph) {
         if (wrapPending_) {
             // The terminal wraps first where it is known to, without scrolling.
-            if (!capabilities_.wrapsAfterLastColumn) return fail("a character written after the last column");
+            if (!capabilities_.wrapsAfterLastColumn)
+                return fail("a character written after the last column " + std::to_string(columns_));
             if (sequenceWhileWrapWaits_) return fail("a wrap relied on across a control sequence");
-            if (row_ == bottom_ || row_ == height_) return fail("a wrap that scrolls");
+            if (row_ == bottom_ || row_ == rows_) return fail("a wrap that scrolls");
             ++row_;
             column_ = 1;
             wrapPending_ = false;
             ++wraps_;
         }
-        cells_[index(row_, column_)] = Cell{glyph, foreground_, background_};
-        if (column_ == width_) {
+        at(row_, column_) = Cell{glyph, foreground_, background_};
+        if (column_ == columns_) {
             wrapPending_ = true;
             sequenceWhileWrapWaits_ = false;
         } else {
@@ -124,10 +220,10 @@ private:
     void lineFeed() {
         wrapPending_ = false;
         if (row_ == bottom_) {
-            for (int row = top_; row < bottom_; ++row)
-                for (int column = 1; column <= width_; ++column) cells_[index(row, column)] = cell(row + 1, column);
-            eraseRow(bottom_, 1);
-        } else if (row_ < height_) {
+            if (top_ == 1) scrollback_.push_back(window_.front());
+            window_.erase(window_.begin() + (top_ - 1));
+            window_.insert(window_.begin() + (bottom_ - 1), Row(static_cast<std::size_t>(columns_), blank()));
+        } else if (row_ < rows_) {
             ++row_;
         }
     }
@@ -136,18 +232,22 @@ private:
         return Cell{U' ', kDefaultColour, capabilities_.backColorErase ? background_ : kDefaultColour};
     }
     void eraseRow(int row, int fromColumn) {
-        for (int column = fromColumn; column <= width_; ++column) cells_[index(row, column)] = blank();
+        for (int column = fromColumn; column <= columns_; ++column) at(row, column) = blank();
     }
 
-    static std::vector<int> numbers(const std::string& parameters) {
+    // The numbers of a control sequence's parameters, -1 for one left out;
+    // nothing when the parameters hold anything but digits and semicolons.
+    static std::optional<std::vector<int>> numbers(const std::string& parameters) {
         std::vector<int> result;
         int value = -1;
         for (char c : parameters) {
             if (c == ';') {
                 result.push_back(value);
                 value = -1;
-            } else {
+            } else if (c >= '0' && c <= '9') {
                 value = (value < 0 ? 0 : value * 10) + (c - '0');
+            } else {
+                return std::nullopt;
             }
         }
         result.push_back(value);
@@ -155,9 +255,9 @@ private:
     }
 
     void carryOut(const std::string& sequence) {
-        if (sequence.empty() || sequence[0] != '[') return fail("ESC " + sequence);
+        if (sequence[0] != '[') return fail("ESC " + sequence);
         const char final = sequence.back();
-        std::string parameters = sequence.substr(1, sequence.size() - 2);
+        const std::string parameters = sequence.substr(1, sequence.size() - 2);
         // The cursor's look and the colours leave the cursor where it is,
         // waiting for a wrap too; but terminals differ on whether the wait
         // outlasts them, so a wrap after one of them is a fault.
@@ -166,39 +266,58 @@ private:
             cursorShown_ = final == 'h';
             return;
         }
-        if (final == 'q' && !parameters.empty() && parameters.back() == ' ') {
-            cursorStyle_ = numbers(parameters.substr(0, parameters.size() - 1))[0];
+        const bool cursorStyle = final == 'q' && !parameters.empty() && parameters.back() == ' ';
+        const std::optional<std::vector<int>> parsed =
+            numbers(cursorStyle ? parameters.substr(0, parameters.size() - 1) : parameters);
+        if (!parsed) return fail("CSI " + sequence);
+        const std::vector<int>& n = *parsed;
+        if (cursorStyle) {
+            cursorStyle_ = std::max(0, n[0]);
             return;
         }
-        const std::vector<int> n = numbers(parameters);
         if (final == 'm') return setColours(n);
-        auto parameter = [&n](std::size_t i, int otherwise) { return i < n.size() && n[i] >= 0 ? n[i] : otherwise; };
+        // A parameter left out or 0 is the default, as terminals take it.
+        auto parameter = [&n](std::size_t i, int otherwise) { return i < n.size() && n[i] > 0 ? n[i] : otherwise; };
         wrapPending_ = false;
         switch (final) {
             case 'H':
-                row_ = std::clamp(parameter(0, 1), 1, height_);
-                column_ = std::clamp(parameter(1, 1), 1, width_);
+                row_ = std::clamp(parameter(0, 1), 1, rows_);
+                column_ = std::clamp(parameter(1, 1), 1, columns_);
                 return;
             case 'C':
-                column_ = std::min(column_ + parameter(0, 1), width_);
+                column_ = std::min(column_ + parameter(0, 1), columns_);
                 return;
             case 'D':
                 column_ = std::max(column_ - parameter(0, 1), 1);
                 return;
-            case 'r':
-                top_ = parameter(0, 1);
-                bottom_ = parameter(1, height_);
+            case 'r': {
+                const int top = parameter(0, 1);
+                const int bottom = parameter(1, rows_);
+                if (top >= bottom || bottom > rows_) return fail("a scroll region outside the window");
+                top_ = top;
+                bottom_ = bottom;
                 row_ = column_ = 1;
                 return;
+            }
             case 'K':
                 eraseRow(row_, column_);
                 return;
             case 'J':
+                if (row_ == 1 && column_ == 1) return fail("an erase of the display from home");
                 eraseRow(row_, column_);
-                for (int row = row_ + 1; row <= height_; ++row) eraseRow(row, 1);
+                for (int row = row_ + 1; row <= rows_; ++row) eraseRow(row, 1);
                 return;
         }
         fail("CSI " + sequence);
+    }
+
+    void carryOutOsc() {
+        if (osc_.rfind("12;", 0) == 0 && !capabilities_.cursorColorSet.empty())
+            cursorColor_ = osc_.substr(3);
+        else if (osc_ == "112" && !capabilities_.cursorColorReset.empty())
+            cursorColor_.clear();
+        else
+            fail("OSC " + osc_);
     }
 
     void setColours(const std::vector<int>& n) {
@@ -207,53 +326,27 @@ private:
             if (code == 0) {
                 foreground_ = background_ = kDefaultColour;
             } else if ((code == 38 || code == 48) && i + 4 < n.size() && n[i + 1] == 2) {
-                const int colour = vgaColour(n[i + 2], n[i + 3], n[i + 4]);
-                (code == 38 ? foreground_ : background_) = colour;
+                const std::optional<int> colour = dosOfVgaColour(n[i + 2], n[i + 3], n[i + 4]);
+                if (!colour) fail("a colour outside the VGA palette");
+                (code == 38 ? foreground_ : background_) = colour.value_or(kDefaultColour);
                 i += 4;
             } else if (code >= 30 && code <= 37) {
-                foreground_ = dosOf(code - 30);
+                foreground_ = dosOfTerminalColour(code - 30);
             } else if (code >= 90 && code <= 97) {
-                foreground_ = 8 + dosOf(code - 90);
+                foreground_ = 8 + dosOfTerminalColour(code - 90);
             } else if (code >= 40 && code <= 47) {
-                background_ = dosOf(code - 40);
+                background_ = dosOfTerminalColour(code - 40);
             } else {
                 fail("SGR " + std::to_string(code));
             }
         }
     }
 
-    // The DOS number of a terminal colour 0 to 7 (red and blue change places).
-    static int dosOf(int terminal) {
-        constexpr std::array<int, 8> kDos{0, 4, 2, 6, 1, 5, 3, 7};
-        return kDos[static_cast<std::size_t>(terminal)];
-    }
-    int vgaColour(int red, int green, int blue) {
-        static constexpr std::array<std::array<int, 3>, 16> kVga{{{0x00, 0x00, 0x00},
-                                                                  {0x00, 0x00, 0xAA},
-                                                                  {0x00, 0xAA, 0x00},
-                                                                  {0x00, 0xAA, 0xAA},
-                                                                  {0xAA, 0x00, 0x00},
-                                                                  {0xAA, 0x00, 0xAA},
-                                                                  {0xAA, 0x55, 0x00},
-                                                                  {0xAA, 0xAA, 0xAA},
-                                                                  {0x55, 0x55, 0x55},
-                                                                  {0x55, 0x55, 0xFF},
-                                                                  {0x55, 0xFF, 0x55},
-                                                                  {0x55, 0xFF, 0xFF},
-                                                                  {0xFF, 0x55, 0x55},
-                                                                  {0xFF, 0x55, 0xFF},
-                                                                  {0xFF, 0xFF, 0x55},
-                                                                  {0xFF, 0xFF, 0xFF}}};
-        for (std::size_t colour = 0; colour < kVga.size(); ++colour)
-            if (kVga[colour] == std::array<int, 3>{red, green, blue}) return static_cast<int>(colour);
-        fail("a colour outside the VGA palette");
-        return kDefaultColour;
-    }
-
-    int width_;
-    int height_;
+    int columns_;
+    int rows_;
     TerminalCapabilities capabilities_;
-    std::vector<Cell> cells_;
+    std::deque<Row> window_;
+    std::deque<Row> scrollback_;
     int row_ = 1;
     int column_ = 1;
     bool wrapPending_ = false;  // a character went into the last column; the next one wraps
@@ -263,9 +356,12 @@ private:
     int foreground_ = kDefaultColour;
     int background_ = kDefaultColour;
     bool cursorShown_ = true;
-    int cursorStyle_ = 0;
+    int cursorStyle_ = -1;
+    std::string cursorColor_;
     bool inSequence_ = false;
+    bool inOsc_ = false;
     std::string sequence_;
+    std::string osc_;
     int utf8Left_ = 0;
     char32_t glyph_ = 0;
     std::optional<std::string> fault_;

@@ -1,5 +1,5 @@
 // The renderer in a window that is not the screen's size, against a model of
-// a terminal window with its scrollback (terminal_window_model.h): a smaller
+// a terminal window with its scrollback (terminal_model.h): a smaller
 // window shows the part of the screen that fits, with no row wrapped and the
 // cursor's row in view; a taller one keeps the scrollback lines it pulled in
 // above the screen; and through every resize the scrollback neither loses a
@@ -13,7 +13,7 @@
 #include "console/console.h"
 #include "platform/linux/terminal_renderer.h"
 #include "support/memory_platform.h"
-#include "unit/platform/terminal_window_model.h"
+#include "unit/platform/terminal_model.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ using platform::CursorShape;
 using platform::linux_host::TerminalCapabilities;
 using platform::linux_host::TerminalRenderer;
 using platform::linux_host::WindowSize;
-using renderer_testing::TerminalWindowModel;
+using renderer_testing::TerminalModel;
 namespace escape = platform::linux_host::escape;
 
 constexpr TerminalCapabilities kBce{true, false, true};
@@ -30,7 +30,7 @@ constexpr TerminalCapabilities kNoBce{true, false, false};
 // The program's screen on a renderer whose bytes go into a terminal window.
 struct Rig {
     explicit Rig(TerminalCapabilities capabilities, std::vector<std::string> scrollback = {})
-        : renderer(machine.display, capabilities, [this](std::string_view bytes) {
+        : window(80, 25, capabilities), renderer(machine.display, capabilities, [this](std::string_view bytes) {
               window.take(bytes);
               sent.append(bytes);
           }) {
@@ -50,7 +50,7 @@ struct Rig {
 
     testing_support::MemoryPlatform machine{80, 25};
     console::Console console{machine.platform};
-    TerminalWindowModel window{80, 25};
+    TerminalModel window;
     bool redrawWanted = false;
     std::string sent;
     TerminalRenderer renderer;
