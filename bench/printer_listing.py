@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Runs the printer-listing benchmark: the listing of 32,767 lines of 80
 characters into a file, as a process, beside cat writing the same bytes into
-a file, the two run in turn. Prints the median time of each over the rounds
-and their ratio with its target.
+a file, run in turn. Prints the median time of each over the rounds and their
+ratio with its target. cat is timed as a shell starts it with its output
+redirected (sh -c 'exec cat ...'), the baseline of the target, and also
+started directly on an output opened for it, without the shell's own start.
 Usage: bench/printer_listing.py [build directory, default build]"""
 
 import os
@@ -22,22 +24,27 @@ subprocess.run(['cmake', '--build', build, '--target', 'printer_listing_bench'],
 program = os.path.join(build, 'printer_listing_bench')
 
 
-def timed(command, output):
+def timed(command, output, into_output=False):
+    """The time of the command, which writes output (itself, or on its standard output, opened in the time)."""
     if os.path.exists(output):
         os.remove(output)
     with open(os.devnull, 'rb') as nothing:
         start = time.perf_counter()
-        subprocess.run(command, check=True, stdin=nothing)
+        if into_output:
+            with open(output, 'wb') as out:
+                subprocess.run(command, check=True, stdin=nothing, stdout=out)
+        else:
+            subprocess.run(command, check=True, stdin=nothing)
         return time.perf_counter() - start
 
 
-def medians_in_turn(first, second):
-    """The median time of each, the two run in turn so that a busy moment of the machine hits both."""
-    times = ([], [])
+def medians_in_turn(*runs):
+    """The median time of each, run in turn so that a busy moment of the machine hits them all."""
+    times = [[] for _ in runs]
     for _ in range(ROUNDS):
-        times[0].append(timed(*first))
-        times[1].append(timed(*second))
-    return statistics.median(times[0]), statistics.median(times[1])
+        for run, spent in zip(runs, times):
+            spent.append(timed(*run))
+    return [statistics.median(spent) for spent in times]
 
 
 with tempfile.TemporaryDirectory() as work:
@@ -45,8 +52,10 @@ with tempfile.TemporaryDirectory() as work:
     subprocess.run([program, '--expected', expected], check=True)
     listing_file = os.path.join(work, 'lpt1')
     cat_file = os.path.join(work, 'cat')
-    listing, cat = medians_in_turn(([program, listing_file], listing_file),
-                                (['sh', '-c', 'exec cat "$0" > "$1"', expected, cat_file], cat_file))
+    listing, cat, direct_cat = medians_in_turn(
+        ([program, listing_file], listing_file),
+        (['sh', '-c', 'exec cat "$0" > "$1"', expected, cat_file], cat_file),
+        (['cat', expected], cat_file, True))
     with open(expected, 'rb') as a, open(listing_file, 'rb') as b:
         same = a.read() == b.read()
     size = os.path.getsize(expected)
@@ -55,3 +64,5 @@ print('printer listing: %d bytes, medians of %d alternated runs: the listing %.2
       % (size, ROUNDS, listing * 1e3, cat * 1e3))
 print('streams match: %s' % ('yes' if same else 'NO'))
 print('ratio %.2f (target <= %.2f): %s' % (ratio, TARGET, 'within' if ratio <= TARGET else 'OVER'))
+print('for comparison, cat started directly, without the shell: %.2f ms, ratio %.2f'
+      % (direct_cat * 1e3, listing / direct_cat))

@@ -20,19 +20,48 @@ constexpr std::uint8_t kFirstPrintable = 0x20;
 
 bool isControl(char c) { return static_cast<std::uint8_t>(c) < kFirstPrintable; }
 
-// How many bytes at the start of the text are printable: eight bytes at a
-// time while none of them is a control byte (a byte below 20h sets the top bit
-// of its byte in the difference), then byte by byte.
+// Sixteen bytes, compared all at once (SIMD where the machine has it).
+using SixteenBytes = std::uint8_t __attribute__((vector_size(16)));
+
+SixteenBytes sixteenAt(const char* bytes) {
+    SixteenBytes sixteen;
+    std::memcpy(&sixteen, bytes, 16);
+    return sixteen;
+}
+
+bool anyControl(SixteenBytes bytes) {
+    constexpr SixteenBytes kLastControl = {0x1F, 0x1F, 0x1F, 0x1F, 0x1F, 0x1F, 0x1F, 0x1F,
+                                           0x1F, 0x1F, 0x1F, 0x1F, 0x1F, 0x1F, 0x1F, 0x1F};
+    const SixteenBytes controls = reinterpret_cast<SixteenBytes>(bytes <= kLastControl);
+    std::uint64_t halves[2];
+    std::memcpy(halves, &controls, 16);
+    return (halves[0] | halves[1]) != 0;
+}
+
+// How many bytes at the start of the text are printable: sixteen at a time
+// while none of them is a control byte, then byte by byte.
 std::size_t printableRun(std::string_view text) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
     std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        if (((word - kOnes * kFirstPrintable) & ~word & (kOnes * 0x80)) != 0) break;
-    }
+    while (i + 16 <= text.size() && !anyControl(sixteenAt(text.data() + i))) i += 16;
     return static_cast<std::size_t>(std::find_if(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(), isControl) -
                                     text.begin());
+}
+
+// The same, copying the text to out on the way: the one pass over a line
+// that both finds its control bytes and puts it in the block. Bytes after
+// the first control byte may be copied too; out has room for the whole text.
+std::size_t copyPrintable(std::string_view text, char* out) {
+    std::size_t i = 0;
+    for (; i + 16 <= text.size(); i += 16) {
+        const SixteenBytes bytes = sixteenAt(text.data() + i);
+        std::memcpy(out + i, &bytes, 16);
+        if (anyControl(bytes)) break;
+    }
+    for (; i < text.size(); ++i) {
+        out[i] = text[i];
+        if (isControl(text[i])) return i;
+    }
+    return i;
 }
 
 }  // namespace
@@ -79,8 +108,25 @@ void PrinterChannel::sendControl(char byte, CallSite where) {
     }
 }
 
+inline bool PrinterChannel::putWholeLine(std::string_view text) {
+    // A line that starts a printed line, fits the width and the block, and
+    // has no control byte: its bytes and CR LF, and after the 80th byte the
+    // break's CR LF too, copied into the block as they are found printable.
+    if (printerColumn_ != 0 || afterCr_ || text.size() > printerWidth || blockSize - fill_ < text.size() + 4)
+        return false;
+    char* out = block_.get() + fill_;
+    if (copyPrintable(text, out) != text.size()) return false;
+    std::memcpy(out + text.size(), "\r\n\r\n", 4);
+    fill_ += text.size() + (text.size() == printerWidth ? 4 : 2);
+    return true;
+}
+
 void PrinterChannel::printerWriteLine(std::string_view text, CallSite where) {
     if (!open_) openPrinter(where);
+    if (putWholeLine(text)) {
+        if (fill_ == blockSize) handOver(where);
+        return;
+    }
     while (!text.empty()) {
         // The printable bytes up to the next control byte or the break, whichever comes first.
         const std::size_t room = printerWidth - printerColumn_;

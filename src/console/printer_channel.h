@@ -59,6 +59,8 @@ private:
         fill_ += bytes.size();
     }
     void putAcrossBlocks(std::string_view bytes, CallSite where);
+    // The usual line in one pass, when it can be: false, with nothing put, when not.
+    bool putWholeLine(std::string_view text);
     // A byte below 20h: a CR, which brings its LF at once; an LF, not sent
     // again right after a CR; any other, sent without moving the column.
     void sendControl(char byte, CallSite where);

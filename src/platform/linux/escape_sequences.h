@@ -115,6 +115,15 @@ void cursorColumns(Out& out, int columns) {
     out += columns > 0 ? 'C' : 'D';
 }
 
+// OSC 12 – sets the cursor's colour (rgb:aa/aa/aa, or a number of the
+// terminal's palette where it takes one), ended by BEL.
+template <typename Out>
+void cursorColor(Out& out, std::string_view color) {
+    out += "\x1b]12;";
+    out += color;
+    out += kBell;
+}
+
 // DECSTBM – sets the scroll region to rows top..bottom of a screen of a
 // height (the whole screen without margins); the cursor goes home.
 template <typename Out>

@@ -28,9 +28,12 @@ struct TerminalCapabilities {
     // when the entry has none.
     escape::ShortSequence cursorStyleReset = {};
     // Sets the cursor's colour to the one the program shows it in (the
-    // entry's Cs with that colour); empty when the terminal cannot.
+    // entry's Cs with that colour, or OSC 12 where the terminal takes it
+    // without an entry that says so: cursor_color.h); empty when the terminal
+    // cannot, or its own colour could not be put back.
     escape::ShortSequence cursorColorSet = {};
-    // The terminal's own cursor colour back (the entry's Cr); empty when none.
+    // The terminal's own cursor colour back (the entry's Cr, or OSC 12 with
+    // the colour it had); empty when none.
     escape::ShortSequence cursorColorReset = {};
     // A character sent into the terminal's last column takes the cursor on
     // to column 1 of the next row at once, and at the bottom of the scroll

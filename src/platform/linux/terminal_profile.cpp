@@ -8,15 +8,16 @@
 #include <string>
 
 #include "platform/ascii_case.h"
-#include "platform/linux/terminal_name_query.h"
+#include "platform/linux/cursor_color.h"
+#include "platform/linux/terminal_query.h"
 #include "platform/linux/terminfo_entry.h"
 
 namespace platform::linux_host {
 
 namespace {
 
-// tmux answers in well under a millisecond; a terminal that never answers
-// costs the program this much at start.
+// tmux and rxvt-unicode answer in well under a millisecond; a terminal that
+// never answers costs the program this much at start.
 constexpr int kAnswerWaitMilliseconds = 100;
 
 // The value of an environment variable, nothing when unset or empty.
@@ -84,6 +85,8 @@ TerminalProfile readTerminalProfile(std::uint8_t eraseByte) {
     profile.cursorStyleReset = std::move(entry.cursorStyleReset);
     profile.cursorColorSet = std::move(entry.cursorColorSet);
     profile.cursorColorReset = std::move(entry.cursorColorReset);
+    profile.asksCursorColor = profile.cursorColorSet.empty() && namesRxvtUnicode(type.value_or(""));
+    profile.colorFgBg = environment("COLORFGBG");
     profile.keySequences = std::move(entry.keySequences);
     return profile;
 }
@@ -91,10 +94,20 @@ TerminalProfile readTerminalProfile(std::uint8_t eraseByte) {
 bool namesTmux(std::string_view name) { return name == "tmux" || name.starts_with("tmux "); }
 
 std::string askTerminalWhatItsEntryLeavesOpen(TerminalProfile& profile, int fd) {
-    if (profile.backColorErase || !environment("TMUX")) return {};
-    const TerminalNameReply reply = askTerminalName(fd, kAnswerWaitMilliseconds);
-    if (reply.name && namesTmux(*reply.name)) profile.backColorErase = true;
-    return reply.typedMeanwhile;
+    std::string typedMeanwhile;
+    if (!profile.backColorErase && environment("TMUX")) {
+        const TerminalReply reply = askTerminalName(fd, kAnswerWaitMilliseconds);
+        if (reply.name && namesTmux(*reply.name)) profile.backColorErase = true;
+        typedMeanwhile += reply.typedMeanwhile;
+    }
+    if (profile.asksCursorColor) {
+        const TerminalReply reply = askTerminalCursorColor(fd, kAnswerWaitMilliseconds);
+        CursorColorChange change = cursorColorChangeFor(reply.cursorColor, profile.colorFgBg);
+        profile.cursorColorSet = std::move(change.set);
+        profile.cursorColorReset = std::move(change.reset);
+        typedMeanwhile += reply.typedMeanwhile;
+    }
+    return typedMeanwhile;
 }
 
 TerminalCapabilities TerminalProfile::capabilities() const {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,10 +24,15 @@ struct TerminalProfile {
     bool movesOnAfterLastColumn = false;         // the terminal wraps at once (am without xenl)
     std::string insertCharacter;                 // the entry's ich1; empty when none
     std::string cursorStyleReset;                // the terminal's own cursor style back (Se); empty when none
-    std::string cursorColorSet;                  // the cursor in the program's colour (Cs); empty when none
-    std::string cursorColorReset;                // the terminal's own cursor colour back (Cr); empty when none
+    std::string cursorColorSet;                  // the cursor in the program's colour (Cs, or OSC 12); empty: none
+    std::string cursorColorReset;                // the terminal's own cursor colour back (Cr, or OSC 12)
     std::uint8_t eraseByte = kDefaultEraseByte;  // what the terminal's erase key sends
     std::vector<KeySequence> keySequences;       // the terminal's own key sequences
+    // The entry has no Cs and Cr, but the terminal (rxvt-unicode) takes OSC
+    // 12: the colour it has is asked at start (cursor_color.h).
+    bool asksCursorColor = false;
+    // COLORFGBG: the terminal's default colours by their numbers.
+    std::optional<std::string> colorFgBg;
 
     // The facts the renderer draws with.
     TerminalCapabilities capabilities() const;
@@ -41,8 +47,10 @@ TerminalProfile readTerminalProfile(std::uint8_t eraseByte);
 // Asks the terminal on fd (raw, unechoed) what its entry leaves open, where
 // that matters: tmux fills erased and scrolled-in cells with the current
 // background although its own terminal types (screen, tmux-256color) lack
-// "bce", so under $TMUX without it the terminal is asked its name. Returns
-// the bytes typed meanwhile, for the keyboard.
+// "bce", so under $TMUX without it the terminal is asked its name; a
+// terminal that asksCursorColor is asked its cursor colour, and the profile
+// then says how to set it and put it back. Returns the bytes typed
+// meanwhile, for the keyboard.
 std::string askTerminalWhatItsEntryLeavesOpen(TerminalProfile& profile, int fd);
 
 // Whether a terminal's name (as it answers when asked) is tmux's.

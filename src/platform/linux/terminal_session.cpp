@@ -127,6 +127,11 @@ TerminalSession::TerminalSession() {
     }
     typedAheadWithEnterAsLineFeed_ = bytesTypedWithEnterAsLineFeed(fd_, found);
     bytesReadAhead_ = askTerminalWhatItsEntryLeavesOpen(profile_, fd_);
+    {
+        // The answers may have told how the cursor's colour is put back.
+        HandledSignalsHeld held;
+        handlerState.putBack = putBackStringFor(profile_.capabilities());
+    }
     active_ = true;
 }
 

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string_view>
+#include <vector>
 
 #include "console/channels.h"
 #include "console/critical_error.h"
@@ -108,6 +111,120 @@ TEST_F(PrinterChannelTest, ControlByteAnywhereInALineStaysWhereItIsAndMovesNoCol
         own.printerWriteLine(text);
         own.flushPrinter();
         EXPECT_EQ(fresh.printer.printed, text.substr(0, breakAfter) + "\r\n" + text.substr(breakAfter) + "\r\n");
+    }
+}
+
+// The printer's rule one byte at a time, as the channel must apply it: a
+// printable byte takes a column and breaks the line after the 80th, a CR
+// brings its LF at once, and an LF right after that CR is not sent again.
+class BytewisePrinter {
+public:
+    void writeLine(std::string_view text) {
+        for (const char c : text) send(c);
+        send('\r');
+        send('\n');
+    }
+    const std::string& printed() const { return printed_; }
+
+private:
+    void send(char c) {
+        if (c == '\n' && afterCr_) {
+            afterCr_ = false;
+            return;
+        }
+        afterCr_ = false;
+        printed_ += c;
+        if (static_cast<unsigned char>(c) >= 0x20) {
+            if (++column_ == 80) send('\r');
+        } else if (c == '\r') {
+            column_ = 0;
+            printed_ += '\n';
+            afterCr_ = true;
+        }
+    }
+
+    std::string printed_;
+    int column_ = 0;
+    bool afterCr_ = false;
+};
+
+TEST_F(PrinterChannelTest, LinesOfEveryKindAcrossBlocksGiveTheBytesOfTheBytewiseRule) {
+    std::string everyPrintable;
+    for (int b = 0x20; b <= 0xFF; ++b) everyPrintable += static_cast<char>(b);
+    const auto withControl = [](std::size_t length, std::size_t at, char control) {
+        std::string text(length, 'q');
+        text[at] = control;
+        return text;
+    };
+    const std::vector<std::string> kinds = {
+        "",
+        "x",
+        std::string(15, 'a'),
+        std::string(16, 'b'),
+        std::string(17, 'c'),
+        std::string(79, 'd'),
+        std::string(80, 'e'),
+        std::string(81, 'f'),
+        std::string(160, 'g'),
+        everyPrintable.substr(0, 80),
+        everyPrintable.substr(96, 80),  // 80h to CFh
+        everyPrintable,
+        withControl(80, 0, '\x1F'),
+        withControl(80, 15, '\x01'),
+        withControl(80, 16, '\t'),
+        withControl(79, 78, '\x1A'),
+        withControl(80, 79, '\x1F'),
+        withControl(40, 20, '\r'),
+        withControl(90, 80, '\n'),
+        "\nafter a lone line feed",
+        "\r\n",
+    };
+    BytewisePrinter expected;
+    // Enough lines for several blocks, the kinds in an order that puts each
+    // block's end at a different place in a different kind of line.
+    for (std::size_t i = 0; i < 6000; ++i) {
+        const std::string& text = kinds[(i * 7 + i / kinds.size()) % kinds.size()];
+        channels.printerWriteLine(text);
+        expected.writeLine(text);
+    }
+    channels.flushPrinter();
+    ASSERT_EQ(machine.printer.printed.size(), expected.printed().size());
+    EXPECT_TRUE(machine.printer.printed == expected.printed());
+    ASSERT_GE(machine.printer.writeSizes.size(), 4u);
+    for (std::size_t i = 0; i + 1 < machine.printer.writeSizes.size(); ++i)
+        EXPECT_EQ(machine.printer.writeSizes[i], console::PrinterChannel::blockSize) << i;
+    EXPECT_EQ(channels.printer().printerColumn(), 0);
+}
+
+TEST_F(PrinterChannelTest, ALineAtTheEndOfABlockGoesOnInTheNext) {
+    // Every room left in the block, from none to more than a whole line and
+    // its line ends, before lines that fill it, end it or pass its end.
+    const std::string lines[] = {std::string(16, 'a'), std::string(79, 'b'), std::string(80, 'c'),
+                                 std::string(100, 'd'), "\x01" + std::string(80, 'e')};
+    for (const std::string& text : lines) {
+        for (std::size_t room = 0; room <= 90; ++room) {
+            SCOPED_TRACE(testing::Message() << text.size() << " bytes with " << room << " left");
+            MemoryPlatform fresh;
+            console::Channels own{fresh.platform};
+            BytewisePrinter expected;
+            const auto both = [&](const std::string& line) {
+                own.printerWriteLine(line);
+                expected.writeLine(line);
+            };
+            std::size_t left = console::PrinterChannel::blockSize - room;
+            for (; left >= 160; left -= 80) both(std::string(78, 'f'));
+            if (left % 2 == 1) {
+                both("x");
+                left -= 3;
+            }
+            for (; left > 0; left -= 2) both("");
+            both(text);
+            own.flushPrinter();
+            EXPECT_TRUE(fresh.printer.printed == expected.printed());
+            // A whole block first, once the bytes reach past it.
+            EXPECT_EQ(fresh.printer.writeSizes.front(),
+                      std::min(expected.printed().size(), console::PrinterChannel::blockSize));
+        }
     }
 }
 

@@ -261,7 +261,16 @@ TEST(KeyDecoder, TerminalAnswersAreNoKeys) {
         // An answer cut off is still no key.
         {__LINE__, "\x1bP>|tmux 3", {}},
         {__LINE__, "\x1b[?1;", {}},
-        // Not answers: Alt with P, then what follows it.
+        // The cursor's colour, ended by BEL or by ST, whole or cut off.
+        {__LINE__, "\x1b]12;rgb:0000/0000/0000\a", {}},
+        {__LINE__, "a\x1b]12;rgb:ff/ff/ff\x1b\\b", {typed('a'), typed('b')}},
+        {__LINE__, "\x1b]12;rgb:00", {}},
+        // Not answers: Alt with P or ], then what follows it.
+        {__LINE__, "\x1b]", {kWithoutUse}},
+        {__LINE__, "\x1b]1x", {kWithoutUse, typed('1'), typed('x')}},
+        {__LINE__,
+         "\x1b]12;a\rb",
+         {kWithoutUse, typed('1'), typed('2'), typed(';'), typed('a'), typed(13), typed('b')}},
         {__LINE__, "\x1bP", {kWithoutUse}},
         {__LINE__, "\x1bPx", {kWithoutUse, typed('x')}},
         {__LINE__, "\x1bP>a", {kWithoutUse, typed('>'), typed('a')}},

@@ -42,14 +42,6 @@ using platform::linux_host::TerminalCapabilities;
 
 constexpr int kDefaultColour = -1;  // the terminal's own colour, which may be anything
 
-// A terminal that moves on at once after its last column (am without xenl),
-// with or without the insert of a character.
-inline TerminalCapabilities movingOnAtOnce(TerminalCapabilities capabilities, bool inserts) {
-    capabilities.movesOnAfterLastColumn = true;
-    if (inserts) capabilities.insertCharacter = platform::linux_host::escape::ShortSequence::of("\x1b[@");
-    return capabilities;
-}
-
 // A terminal that understands what the renderer sends. Colours are kept as
 // the DOS colour numbers they stand for.
 class TerminalModel {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/display_memory.h"
@@ -111,6 +112,44 @@ TEST(TerminalProfile, ReadsBackColourEraseAndKeysFromTheEntry) {
         EXPECT_EQ(profile.backColorErase, c.backColorErase);
         EXPECT_EQ(profile.capabilities().backColorErase, c.backColorErase);
         EXPECT_EQ(!profile.keySequences.empty(), c.hasKeys);
+    }
+}
+
+// The cursor's colour is set by the entry's Cs and put back by its Cr where
+// it has both; rxvt-unicode's has neither but takes OSC 12, so it is asked
+// for the colour it has. No other terminal is asked, and the Linux console,
+// which would print an OSC as text, never gets one.
+TEST(TerminalProfile, TheCursorColourByTheEntryOrByAskingRxvtUnicode) {
+    struct {
+        int line;
+        const char* term;
+        bool byEntry;
+        bool asked;
+    } cases[] = {
+        {__LINE__, "xterm-256color", true, false},
+        {__LINE__, "xterm", true, false},
+        {__LINE__, "rxvt-unicode-256color", false, true},
+        {__LINE__, "rxvt-unicode", false, true},
+        {__LINE__, "linux", false, false},
+        {__LINE__, "rxvt", false, false},
+        {__LINE__, "screen-256color", false, false},
+        {__LINE__, "tmux-256color", true, false},
+        {__LINE__, "vt100", false, false},
+        {__LINE__, "no-such-terminal", false, false},
+        {__LINE__, nullptr, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ScopedVariable term("TERM", c.term), colorFgBg("COLORFGBG", "0;default;15");
+        const TerminalProfile profile = readTerminalProfile(platform::kDefaultEraseByte);
+        EXPECT_EQ(profile.asksCursorColor, c.asked);
+        EXPECT_EQ(!profile.capabilities().cursorColorSet.empty(), c.byEntry);
+        EXPECT_EQ(!profile.capabilities().cursorColorReset.empty(), c.byEntry);
+        // The program's white, as the entry's Cs puts it.
+        if (c.byEntry) {
+            EXPECT_EQ(profile.cursorColorSet, "\x1b]12;rgb:aa/aa/aa\a");
+        }
+        EXPECT_EQ(profile.colorFgBg, std::optional<std::string>("0;default;15"));
     }
 }
 

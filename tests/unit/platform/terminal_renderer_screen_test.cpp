@@ -19,7 +19,6 @@ namespace {
 using platform::linux_host::TerminalCapabilities;
 using platform::linux_host::TerminalRenderer;
 using renderer_testing::differenceOf;
-using renderer_testing::movingOnAtOnce;
 using renderer_testing::TerminalModel;
 
 // Random runs of the console's operations, checked at every present; adds
@@ -48,30 +47,7 @@ void runAndCompare(unsigned seed, int width, int height, TerminalCapabilities ca
 }
 
 TEST(TerminalRendererScreen, AfterEveryPresentTheTerminalShowsTheDisplayMemory) {
-    struct {
-        int line;
-        int width, height;
-        TerminalCapabilities capabilities;
-    } cases[] = {
-        {__LINE__, 80, 25, TerminalCapabilities{true, false, true}},   // xterm
-        {__LINE__, 80, 25, TerminalCapabilities{true, false, false}},  // no back colour erase
-        {__LINE__, 80, 25, TerminalCapabilities{true, true, true}},    // direct colour
-        {__LINE__, 80, 25, TerminalCapabilities{false, false, true}},  // not UTF-8
-        {__LINE__, 40, 8, TerminalCapabilities{true, false, true}},
-        {__LINE__, 40, 8, TerminalCapabilities{false, true, false}},
-        // Terminals that wrap on the next character after the last column.
-        {__LINE__, 80, 25, TerminalCapabilities{true, false, true, true}},
-        {__LINE__, 80, 25, TerminalCapabilities{true, false, false, true}},
-        {__LINE__, 40, 8, TerminalCapabilities{false, false, true, true}},
-        {__LINE__, 40, 8, TerminalCapabilities{true, true, false, true}},
-        // Terminals that move on at once: the last cell of a bottom row by an
-        // insert (cons25, sun), or once its row has moved up (ansi, pcansi).
-        {__LINE__, 80, 25, movingOnAtOnce(TerminalCapabilities{true, false, true}, true)},
-        {__LINE__, 40, 8, movingOnAtOnce(TerminalCapabilities{false, false, false}, true)},
-        {__LINE__, 80, 25, movingOnAtOnce(TerminalCapabilities{false, false, true}, false)},
-        {__LINE__, 40, 8, movingOnAtOnce(TerminalCapabilities{true, true, false}, false)},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : renderer_testing::kRandomRunTerminals) {
         SCOPED_TRACE(c.line);
         int wraps = 0;
         for (const std::string* alphabet : {&renderer_testing::kMixedAlphabet, &renderer_testing::kTextAlphabet}) {

@@ -1,4 +1,4 @@
-#include "platform/linux/terminal_name_query.h"
+#include "platform/linux/terminal_query.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -20,7 +20,7 @@ constexpr std::size_t kReadChunk = 1024;
 // Takes the answers out of the front of bytes and the rest into the reply, up
 // to an answer that has not come whole or the end marker; returns whether the
 // end marker came. What follows it stays in bytes.
-bool takeAnswers(std::string& bytes, TerminalNameReply& reply) {
+bool takeAnswers(std::string& bytes, TerminalReply& reply) {
     std::size_t at = 0;
     bool ended = false;
     while (at < bytes.size() && !ended) {
@@ -30,7 +30,8 @@ bool takeAnswers(std::string& bytes, TerminalNameReply& reply) {
             reply.typedMeanwhile += bytes[at++];
             continue;
         }
-        if (answer.kind == AnswerKind::Name) reply.name = std::string(answer.name);
+        if (answer.kind == AnswerKind::Name) reply.name = std::string(answer.text);
+        if (answer.kind == AnswerKind::CursorColor) reply.cursorColor = std::string(answer.text);
         ended = answer.kind == AnswerKind::DeviceAttributes;
         at += answer.length;
     }
@@ -40,9 +41,9 @@ bool takeAnswers(std::string& bytes, TerminalNameReply& reply) {
 
 }  // namespace
 
-TerminalNameReply askTerminalName(int fd, int waitMilliseconds) {
-    TerminalNameReply reply;
-    if (!writeAll(fd, kAskTerminalName)) return reply;
+TerminalReply askTerminal(int fd, std::string_view question, int waitMilliseconds) {
+    TerminalReply reply;
+    if (!writeAll(fd, question)) return reply;
     std::string bytes;
     for (int reads = 0; reads < kMostReads; ++reads) {
         pollfd terminal{fd, POLLIN, 0};
@@ -59,6 +60,14 @@ TerminalNameReply askTerminalName(int fd, int waitMilliseconds) {
     // The beginning of an answer cut off here is dropped by the keyboard once its rest comes.
     reply.typedMeanwhile += bytes;
     return reply;
+}
+
+TerminalReply askTerminalName(int fd, int waitMilliseconds) {
+    return askTerminal(fd, kAskTerminalName, waitMilliseconds);
+}
+
+TerminalReply askTerminalCursorColor(int fd, int waitMilliseconds) {
+    return askTerminal(fd, kAskCursorColor, waitMilliseconds);
 }
 
 }  // namespace platform::linux_host

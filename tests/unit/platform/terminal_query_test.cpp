@@ -1,7 +1,8 @@
-// Asking the terminal for its name at start: the answer read among typed
-// keys, a terminal that answers late or not at all, and the one case where
-// the question is asked (tmux, whose terminal types lack "bce").
-#include "platform/linux/terminal_name_query.h"
+// Asking the terminal about itself at start: the answer read among typed
+// keys, a terminal that answers late or not at all, and the cases where a
+// question is asked (tmux, whose terminal types lack "bce", for its name;
+// rxvt-unicode, whose entry cannot set the cursor colour, for that colour).
+#include "platform/linux/terminal_query.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -26,7 +27,7 @@ constexpr int kWait = 100;
 
 // A pseudo-terminal in raw mode whose far side plays the terminal: it reads
 // the question and writes its reply, in parts with pauses between them.
-class TerminalNameQueryTest : public testing::Test {
+class TerminalQueryTest : public testing::Test {
 protected:
     void SetUp() override { unit_testing::openRawPseudoTerminal(master_, slave_); }
     void TearDown() override {
@@ -41,9 +42,10 @@ protected:
 
     // Once the question has come whole, the parts are written one after
     // another, each after the pause; the last one after lastPause.
-    void answerWith(std::vector<std::string> parts, int lastPause = 5) {
-        answering_ = std::thread([this, parts = std::move(parts), lastPause] {
-            while (asked_.size() < platform::kAskTerminalName.size()) {
+    void answerWith(std::vector<std::string> parts, int lastPause = 5,
+                    std::string_view question = platform::kAskTerminalName) {
+        answering_ = std::thread([this, parts = std::move(parts), lastPause, size = question.size()] {
+            while (asked_.size() < size) {
                 pollfd readable{master_, POLLIN, 0};
                 if (::poll(&readable, 1, 5000) != 1) return;
                 char chunk[64];
@@ -83,7 +85,7 @@ protected:
     std::string asked_;
 };
 
-TEST_F(TerminalNameQueryTest, ReadsTheNameAndKeepsTheKeysTypedMeanwhile) {
+TEST_F(TerminalQueryTest, ReadsTheNameAndKeepsTheKeysTypedMeanwhile) {
     const std::string tmux = "\x1bP>|tmux 3.3a\x1b\\";
     const std::string attributes = "\x1b[?1;2c";
     struct {
@@ -116,7 +118,7 @@ TEST_F(TerminalNameQueryTest, ReadsTheNameAndKeepsTheKeysTypedMeanwhile) {
 // A terminal that never answers keeps the program no longer than the wait; the
 // part of an answer that came before it ended is handed on with the keys (the
 // keyboard drops it once its rest comes).
-TEST_F(TerminalNameQueryTest, GivesUpAfterTheWait) {
+TEST_F(TerminalQueryTest, GivesUpAfterTheWait) {
     answerWith({"k"});
     auto reply = askTerminalName(slave_, kWait);
     EXPECT_FALSE(reply.name);
@@ -129,7 +131,7 @@ TEST_F(TerminalNameQueryTest, GivesUpAfterTheWait) {
     EXPECT_EQ(reply.typedMeanwhile, "\x1bP>|tmux");
 }
 
-TEST_F(TerminalNameQueryTest, OnlyTmuxWithoutBackColourEraseIsAsked) {
+TEST_F(TerminalQueryTest, OnlyTmuxWithoutBackColourEraseIsAsked) {
     struct {
         int line;
         const char* tmuxVariable;
@@ -168,6 +170,65 @@ TEST_F(TerminalNameQueryTest, OnlyTmuxWithoutBackColourEraseIsAsked) {
             EXPECT_EQ(::read(slave_, drained, sizeof drained), 1);  // the key stays for the keyboard
         }
     }
+}
+
+// rxvt-unicode is asked for its cursor colour; the profile then says how to
+// set it and put back the colour it had, or leaves it alone.
+TEST_F(TerminalQueryTest, RxvtUnicodeIsAskedForItsCursorColour) {
+    const std::string attributes = "\x1b[?1;2c";
+    const std::string white = "\x1b]12;rgb:aa/aa/aa\a";
+    struct {
+        int line;
+        std::vector<std::string> reply;
+        const char* colorFgBg;
+        std::string set;
+        std::string reset;
+        std::string typedMeanwhile;
+    } cases[] = {
+        {__LINE__, {"\x1b]12;rgb:1234/5678/9abc\a" + attributes}, nullptr, white, "\x1b]12;rgb:1234/5678/9abc\a", ""},
+        {__LINE__,
+         {"\x1b]12;rgb:0000/0000/0000\x1b\\" + attributes},
+         "15;default;0",
+         white,
+         "\x1b]12;rgb:0000/0000/0000\a",
+         ""},
+        // Cut across writes, with keys typed between.
+        {__LINE__, {"x\x1b]12;rgb:ff", "/ff/ff\ay", attributes + "z"}, nullptr, white, "\x1b]12;rgb:ff/ff/ff\a", "xyz"},
+        // No colour answered (rxvt-unicode 9.30): its default, the foreground,
+        // is put back where that is the program's black.
+        {__LINE__, {attributes}, "0;default;15", white, "\x1b]12;0\a", ""},
+        {__LINE__, {"a" + attributes}, "15;default;0", "", "", "a"},
+        {__LINE__, {attributes}, nullptr, "", "", ""},
+        // A colour that is not X's rgb: form is never sent back.
+        {__LINE__, {"\x1b]12;rgb:0/0/0;1\a" + attributes}, nullptr, "", "", ""},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ScopedVariable tmux("TMUX", nullptr);
+        asked_.clear();
+        answerWith(c.reply, 5, platform::kAskCursorColor);
+        platform::linux_host::TerminalProfile profile;
+        profile.asksCursorColor = true;
+        if (c.colorFgBg) profile.colorFgBg = c.colorFgBg;
+        const std::string typed = platform::linux_host::askTerminalWhatItsEntryLeavesOpen(profile, slave_);
+        EXPECT_EQ(asked(), platform::kAskCursorColor);
+        EXPECT_EQ(profile.cursorColorSet, c.set);
+        EXPECT_EQ(profile.cursorColorReset, c.reset);
+        EXPECT_EQ(!profile.capabilities().cursorColorSet.empty(), !c.set.empty());
+        EXPECT_EQ(typed, c.typedMeanwhile);
+    }
+}
+
+// A terminal that never answers is waited for no longer than the wait, and
+// what it says late is no key (the keyboard drops it).
+TEST_F(TerminalQueryTest, ACursorColourAnsweredLateIsNotTaken) {
+    answerWith({"\x1b]12;rgb:12/34/56\a\x1b[?1;2c"}, 4 * kWait, platform::kAskCursorColor);
+    platform::linux_host::TerminalProfile profile;
+    profile.asksCursorColor = true;
+    profile.colorFgBg = "15;default;0";
+    EXPECT_EQ(platform::linux_host::askTerminalWhatItsEntryLeavesOpen(profile, slave_), "");
+    EXPECT_EQ(profile.cursorColorSet, "");
+    EXPECT_EQ(profile.cursorColorReset, "");
 }
 
 }  // namespace
