@@ -64,5 +64,5 @@ print('printer listing: %d bytes, medians of %d alternated runs: the listing %.2
       % (size, ROUNDS, listing * 1e3, cat * 1e3))
 print('streams match: %s' % ('yes' if same else 'NO'))
 print('ratio %.2f (target <= %.2f): %s' % (ratio, TARGET, 'within' if ratio <= TARGET else 'OVER'))
-print('cat started directly, without the shell: %.2f ms; the listing is %.2f of that'
+print('for comparison, cat started directly, without the shell: %.2f ms, ratio %.2f'
       % (direct_cat * 1e3, listing / direct_cat))

@@ -5,6 +5,7 @@
 // and checks.
 #pragma once
 
+#include <array>
 #include <random>
 #include <string>
 
@@ -18,6 +19,26 @@ namespace renderer_testing {
 inline const std::string kMixedAlphabet = std::string("ab  cd-.x ") + '\0' + "\x01\xb0\xdb\xe9\x7f\xff";
 // Printable ASCII alone, as most lines of text are.
 inline const std::string kTextAlphabet = "abcdefxyz.-!~";
+
+// The screens and terminals that the random runs are tried on.
+struct RandomRunTerminal {
+    int line;
+    int width, height;
+    platform::linux_host::TerminalCapabilities capabilities;
+};
+inline constexpr std::array<RandomRunTerminal, 10> kRandomRunTerminals{{
+    {__LINE__, 80, 25, {true, false, true}},   // xterm
+    {__LINE__, 80, 25, {true, false, false}},  // no back colour erase
+    {__LINE__, 80, 25, {true, true, true}},    // direct colour
+    {__LINE__, 80, 25, {false, false, true}},  // not UTF-8
+    {__LINE__, 40, 8, {true, false, true}},
+    {__LINE__, 40, 8, {false, true, false}},
+    // Terminals that wrap on the next character after the last column.
+    {__LINE__, 80, 25, {true, false, true, true}},
+    {__LINE__, 80, 25, {true, false, false, true}},
+    {__LINE__, 40, 8, {false, false, true, true}},
+    {__LINE__, 40, 8, {true, true, false, true}},
+}};
 
 class RandomConsoleWork {
 public:

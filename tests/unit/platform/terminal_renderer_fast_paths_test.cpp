@@ -43,18 +43,7 @@ std::string bytesOfWork(unsigned seed, int width, int height, TerminalCapabiliti
 }
 
 TEST(TerminalRendererFastPaths, GiveTheGeneralPathsBytesExactly) {
-    struct {
-        int line;
-        int width, height;
-        TerminalCapabilities capabilities;
-    } cases[] = {
-        {__LINE__, 80, 25, TerminalCapabilities{true, false, true}},   // xterm
-        {__LINE__, 80, 25, TerminalCapabilities{true, false, false}},  // no back colour erase
-        {__LINE__, 80, 25, TerminalCapabilities{true, true, true}},    // direct colour
-        {__LINE__, 80, 25, TerminalCapabilities{false, false, true}},  // not UTF-8
-        {__LINE__, 40, 8, TerminalCapabilities{false, true, false}},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : renderer_testing::kRandomRunTerminals) {
         SCOPED_TRACE(c.line);
         for (const std::string* alphabet : {&renderer_testing::kMixedAlphabet, &renderer_testing::kTextAlphabet}) {
             for (unsigned seed = 1; seed <= 8; ++seed) {

@@ -47,24 +47,7 @@ void runAndCompare(unsigned seed, int width, int height, TerminalCapabilities ca
 }
 
 TEST(TerminalRendererScreen, AfterEveryPresentTheTerminalShowsTheDisplayMemory) {
-    struct {
-        int line;
-        int width, height;
-        TerminalCapabilities capabilities;
-    } cases[] = {
-        {__LINE__, 80, 25, TerminalCapabilities{true, false, true}},   // xterm
-        {__LINE__, 80, 25, TerminalCapabilities{true, false, false}},  // no back colour erase
-        {__LINE__, 80, 25, TerminalCapabilities{true, true, true}},    // direct colour
-        {__LINE__, 80, 25, TerminalCapabilities{false, false, true}},  // not UTF-8
-        {__LINE__, 40, 8, TerminalCapabilities{true, false, true}},
-        {__LINE__, 40, 8, TerminalCapabilities{false, true, false}},
-        // Terminals that wrap on the next character after the last column.
-        {__LINE__, 80, 25, TerminalCapabilities{true, false, true, true}},
-        {__LINE__, 80, 25, TerminalCapabilities{true, false, false, true}},
-        {__LINE__, 40, 8, TerminalCapabilities{false, false, true, true}},
-        {__LINE__, 40, 8, TerminalCapabilities{true, true, false, true}},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : renderer_testing::kRandomRunTerminals) {
         SCOPED_TRACE(c.line);
         int wraps = 0;
         for (const std::string* alphabet : {&renderer_testing::kMixedAlphabet, &renderer_testing::kTextAlphabet}) {
