@@ -29,6 +29,8 @@ TEST_PACKAGES+=(screen)
 TEST_PACKAGES+=(clang-format-16)
 # A real xterm under a virtual X server, its screenshots (xwd) and keys and resizes (xdotool).
 TEST_PACKAGES+=(xvfb xterm x11-apps xdotool)
+# rxvt-unicode under the same server: a terminal whose entry cannot set the cursor colour.
+TEST_PACKAGES+=(rxvt-unicode)
 # The WebAssembly build and its tests in node and headless Chromium; npm comes
 # with some builds of node, and is installed only when there is none.
 WEB_PACKAGES=(emscripten nodejs googletest chromium)

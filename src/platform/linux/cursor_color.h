@@ -2,11 +2,12 @@
 // terminfo entry has no Cs and Cr to say how to set it and put it back. It
 // takes OSC 12 to set it but no reset, so the colour it had is put back by
 // setting that colour again: the colour the terminal reports when asked, or,
-// where it does not answer (rxvt-unicode 9.30 answers no colour query), its
-// own default. That default is the terminal's default foreground, which
-// COLORFGBG names by its palette number; only where that is colour 0, the
-// black the program fills the screen with, would the cursor not be seen, so
-// only then is the colour changed without a report to put back.
+// where it does not answer (rxvt-unicode 9.30 tells neither its cursor nor
+// its default colours, only its palette's), its own default. That default
+// is the terminal's default foreground, which COLORFGBG names by its palette
+// number; only where that is colour 0, the black the program fills the
+// screen with, would the cursor not be seen, so only then is the colour
+// changed without a report to put back.
 #pragma once
 
 #include <optional>

@@ -1,5 +1,6 @@
 """A real xterm for end-to-end tests: a private Xvfb server (its display
-number chosen by the server itself, -displayfd) with one xterm in it.
+number chosen by the server itself, -displayfd) with one xterm in it, or
+one rxvt-unicode (Urxvt).
 
 The xterm runs a shell script of the test's; the script's terminal is the
 xterm's pseudo-terminal, whose path the script writes down, so that the test
@@ -107,9 +108,7 @@ class XTerm:
         env.update({"DISPLAY": self.display, "LANG": "C.UTF-8", "QV_TTY_FILE": self.tty_file})
         env.update(environment or {})
         self.env = env
-        command = ["xterm", "-geometry", "%dx%d" % (columns, rows), "-xrm", "XTerm*printerCommand: cat >" +
-                   self.printout, "-xrm", "XTerm*printAttributes: 0", "-xrm", "XTerm*saveLines: 1000",
-                   *options, "-e", "sh", script]
+        command = self._command(columns, rows, options, script)
         self.xterm = subprocess.Popen(command, env=env, cwd=workdir, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                       start_new_session=True)
         if not poll(lambda: os.path.exists(self.tty_file) and open(self.tty_file).read().strip(), 15):
@@ -117,6 +116,11 @@ class XTerm:
         self.tty = open(self.tty_file).read().strip()
         self.window = None
         poll(self._find_window, 10)
+
+    def _command(self, columns, rows, options, script):
+        return ["xterm", "-geometry", "%dx%d" % (columns, rows), "-xrm", "XTerm*printerCommand: cat >" +
+                self.printout, "-xrm", "XTerm*printAttributes: 0", "-xrm", "XTerm*saveLines: 1000",
+                *options, "-e", "sh", script]
 
     def _start_server(self):
         read_end, write_end = os.pipe()
@@ -152,11 +156,15 @@ class XTerm:
     # no keys sent to it as events (allowSendEvents is off), and with no
     # window manager the focus is given by hand.
     def type(self, text):
-        self.xdotool("windowfocus", "--sync", self.window)
+        self.focus()
         self.xdotool("type", "--delay", "20", text)
 
-    def key(self, *names):
+    def focus(self):
+        """Gives the window the keyboard focus (a terminal draws its cursor hollow without it)."""
         self.xdotool("windowfocus", "--sync", self.window)
+
+    def key(self, *names):
+        self.focus()
         self.xdotool("key", *names)
 
     def geometry(self):
@@ -215,3 +223,20 @@ class XTerm:
         cleanup.unregister(self._token)
         _stop(self.xterm)
         _stop(self.xvfb)
+
+
+class Urxvt(XTerm):
+    """rxvt-unicode in place of the xterm, with its own colours unless the
+    options say others; without a scrollbar or an inner border, so that its
+    window is the character cells alone. It has no print of what it shows:
+    screen_text and everything are the xterm's only."""
+
+    def _command(self, columns, rows, options, script):
+        return ["urxvt", "-geometry", "%dx%d" % (columns, rows), "+sb", "-b", "0", *options, "-e", "sh", script]
+
+    def cell_pixels(self, shot, column, row, columns=80, rows=25):
+        """The set of colours in the character cell at column, row (from 1)."""
+        left, top, right, bottom = self.geometry()
+        width, height = (right - left) // columns, (bottom - top) // rows
+        x0, y0 = left + (column - 1) * width, top + (row - 1) * height
+        return {shot.pixel(x, y) for x in range(x0, x0 + width) for y in range(y0, y0 + height)}

@@ -1,0 +1,147 @@
+#!/usr/bin/env python3
+"""The program's cursor in a real rxvt-unicode under Xvfb.
+
+rxvt-unicode's terminfo entry says nothing of the cursor's colour, and its
+default colours are black on white: its cursor, drawn in the foreground,
+would be black on the program's black screen. While the line is edited, in
+overwrite mode (an underline) and in insert mode (a block), a screenshot
+(xwd, read back) must show the cursor's cell in the program's white,
+AAAAAAh, beside a black cell. After the program ends (by the break, killed
+by SIGTERM or by SIGHUP) the shell clears the window in the terminal's own
+colours: the cursor there must look as it did before the program started
+(rxvt-unicode answers no question about its cursor colour, so the cursor is
+compared in screenshots; its style is made a steady block by the script both
+times, the colour alone is compared).
+
+On a dark theme (-rv: white on black) the terminal's own white cursor is seen
+on the black screen, and the program leaves it as it is.
+"""
+
+import os
+import shlex
+import signal
+import sys
+import time
+
+import cleanup
+from checks import check, exit_status
+from running import program_environment
+from xvfb_xterm import Urxvt, poll
+
+PROMPT = "how few lines are acceptable? "
+PROMPT_ROW = 12  # the introduction's prompt row on the 80 x 25 screen
+CURSOR_COLUMN = len(PROMPT) + 1
+BLACK = (0, 0, 0)
+WHITE = (255, 255, 255)
+# The program shows its cursor in its own white.
+CURSOR_COLOUR = (170, 170, 170)
+# The window cleared in the terminal's own colours, the cursor at home as a
+# steady block, and input no longer echoed, so that keys typed late do not
+# move it.
+CLEAR = r"stty -echo; printf '\033[0m\033[H\033[2J\033[2 q'"
+
+
+def program_command(binary, drive_c):
+    env = program_environment(drive_c)
+    settings = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in env.items()
+                        if k.startswith(("QUENDRILVASTEUM_", "TZ")))
+    return "env -u COLORTERM %s %s" % (settings, shlex.quote(binary))
+
+
+def write_script(workdir, binary):
+    script = os.path.join(workdir, "cursor.sh")
+    with open(script, "w") as f:
+        f.write('tty >"$QV_TTY_FILE"\n')
+        f.write("%s; touch before\n" % CLEAR)
+        f.write("while [ ! -e go ]; do sleep 0.05; done\n")
+        command = program_command(binary, os.path.join(workdir, "drive_c"))
+        f.write("sh -c %s\n" % shlex.quote("echo $$ >pid; exec " + command))
+        f.write("%s; touch after\n" % CLEAR)
+        f.write("sleep 600\n")
+    return script
+
+
+def cursor_cell(urxvt):
+    urxvt.focus()
+    return urxvt.cell_pixels(urxvt.screenshot(), CURSOR_COLUMN, PROMPT_ROW)
+
+
+def home_cell(urxvt):
+    urxvt.focus()
+    return urxvt.cell_pixels(urxvt.screenshot(), 1, 1)
+
+
+def prompt_shown(urxvt):
+    shot = urxvt.screenshot()
+    return any(urxvt.cell_pixels(shot, column, PROMPT_ROW) != {BLACK} for column in range(1, len(PROMPT)))
+
+
+def end_program(urxvt, workdir, ending):
+    after = os.path.join(workdir, "after")
+    if ending == "the break":
+        urxvt.key("ctrl+c")
+
+        # Any key after "*Break*" ends the program; one is typed until it has.
+        def ended_by_a_key():
+            if not os.path.exists(after):
+                urxvt.key("x")
+                time.sleep(0.3)
+            return os.path.exists(after)
+
+        return poll(ended_by_a_key, 15)
+    with open(os.path.join(workdir, "pid")) as f:
+        os.kill(int(f.read()), signal.SIGTERM if ending == "SIGTERM" else signal.SIGHUP)
+    return poll(lambda: os.path.exists(after), 15)
+
+
+def check_cursor(workdir, binary, options, ending, light):
+    urxvt = Urxvt(workdir, write_script(workdir, binary), options=options)
+    label = "urxvt %s, ended by %s" % (" ".join(options) or "in its own colours", ending)
+    try:
+        if not check(poll(lambda: os.path.exists(os.path.join(workdir, "before")), 15),
+                     label + ": the shell's script runs"):
+            return
+        foreground = {BLACK} if light else {WHITE}
+        check(poll(lambda: home_cell(urxvt) == foreground, 10),
+              label + ": the terminal's own cursor is a block in its foreground (%r)" % home_cell(urxvt))
+        before = home_cell(urxvt)
+        open(os.path.join(workdir, "go"), "w").close()
+        if not check(poll(lambda: os.path.exists(os.path.join(workdir, "pid")) and prompt_shown(urxvt), 15),
+                     label + ": the program's first prompt"):
+            return
+        if light:
+            check(poll(lambda: CURSOR_COLOUR in cursor_cell(urxvt), 10),
+                  label + ": while editing, the cursor's cell shows the cursor in the program's white (%r)"
+                  % cursor_cell(urxvt))
+            check(urxvt.cell_pixels(urxvt.screenshot(), CURSOR_COLUMN + 1, PROMPT_ROW) == {BLACK},
+                  label + ": the cell after the cursor is black")
+            urxvt.key("Insert")
+            check(poll(lambda: cursor_cell(urxvt) == {CURSOR_COLOUR}, 10),
+                  label + ": in insert mode, a block in the program's white (%r)" % cursor_cell(urxvt))
+        else:
+            shown = poll(lambda: WHITE in cursor_cell(urxvt), 10)
+            check(shown and CURSOR_COLOUR not in cursor_cell(urxvt),
+                  label + ": while editing, the terminal's own white cursor, unchanged (%r)" % cursor_cell(urxvt))
+        if not check(end_program(urxvt, workdir, ending), label + ": the program has ended"):
+            return
+        after = home_cell(urxvt)
+        check(after == before, label + ": the cursor after the end looks as before (%r, then %r)" % (before, after))
+    finally:
+        urxvt.close()
+
+
+def main():
+    binary = os.path.abspath(sys.argv[1])
+    scenarios = [((), "the break", True),
+                 ((), "SIGTERM", True),
+                 (("-bg", "white", "-fg", "black"), "SIGHUP", True),
+                 (("-rv",), "the break", False)]
+    for options, ending, light in scenarios:
+        with cleanup.temporary_directory(prefix="qv-urxvt-") as workdir:
+            os.makedirs(os.path.join(workdir, "drive_c"))
+            check_cursor(workdir, binary, options, ending, light)
+    return exit_status()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
