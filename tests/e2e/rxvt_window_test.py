@@ -8,10 +8,10 @@ overwrite mode (an underline) and in insert mode (a block), a screenshot
 (xwd, read back) must show the cursor's cell in the program's white,
 AAAAAAh, beside a black cell. After the program ends (by the break, killed
 by SIGTERM or by SIGHUP) the shell clears the window in the terminal's own
-colours: the cursor there must look as it did before the program started
-(rxvt-unicode answers no question about its cursor colour, so the cursor is
-compared in screenshots; its style is made a steady block by the script both
-times, the colour alone is compared).
+colours: the cursor there must look as it did before the program started,
+a steady block in the same colour in every screenshot over a second and a
+half (rxvt-unicode answers no question about its cursor, so the cursor is
+compared in screenshots; a blinking one would be missing from some).
 
 On a dark theme (-rv: white on black) the terminal's own white cursor is seen
 on the black screen, and the program leaves it as it is.
@@ -35,10 +35,9 @@ BLACK = (0, 0, 0)
 WHITE = (255, 255, 255)
 # The program shows its cursor in its own white.
 CURSOR_COLOUR = (170, 170, 170)
-# The window cleared in the terminal's own colours, the cursor at home as a
-# steady block, and input no longer echoed, so that keys typed late do not
-# move it.
-CLEAR = r"stty -echo; printf '\033[0m\033[H\033[2J\033[2 q'"
+# The window cleared in the terminal's own colours, the cursor at home, and
+# input no longer echoed, so that keys typed late do not move it.
+CLEAR = r"stty -echo; printf '\033[0m\033[H\033[2J'"
 
 
 def program_command(binary, drive_c):
@@ -124,8 +123,12 @@ def check_cursor(workdir, binary, options, ending, light):
                   label + ": while editing, the terminal's own white cursor, unchanged (%r)" % cursor_cell(urxvt))
         if not check(end_program(urxvt, workdir, ending), label + ": the program has ended"):
             return
-        after = home_cell(urxvt)
-        check(after == before, label + ": the cursor after the end looks as before (%r, then %r)" % (before, after))
+        after = []
+        for _ in range(6):
+            after.append(home_cell(urxvt))
+            time.sleep(0.25)
+        check(all(cell == before for cell in after),
+              label + ": the cursor after the end looks as before, steady (%r, then %r)" % (before, after))
     finally:
         urxvt.close()
 

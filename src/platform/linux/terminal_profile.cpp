@@ -83,6 +83,10 @@ TerminalProfile readTerminalProfile(std::uint8_t eraseByte) {
     profile.movesOnAfterLastColumn = entry.autoRightMargin && !entry.eatNewlineGlitch;
     profile.insertCharacter = std::move(entry.insertCharacter);
     profile.cursorStyleReset = std::move(entry.cursorStyleReset);
+    // rxvt-unicode's entry has no Se either, and it takes DECSCUSR 0 as a
+    // blinking block; its own cursor, unless set otherwise, is a steady block.
+    if (profile.cursorStyleReset.empty() && namesRxvtUnicode(type.value_or("")))
+        profile.cursorStyleReset = escape::kBlockCursor;
     profile.cursorColorSet = std::move(entry.cursorColorSet);
     profile.cursorColorReset = std::move(entry.cursorColorReset);
     profile.asksCursorColor = profile.cursorColorSet.empty() && namesRxvtUnicode(type.value_or(""));

@@ -153,6 +153,32 @@ TEST(TerminalProfile, TheCursorColourByTheEntryOrByAskingRxvtUnicode) {
     }
 }
 
+// The cursor's style is put back by the entry's Se; rxvt-unicode's has none
+// and takes DECSCUSR 0 as a blinking block, so its own steady block is put
+// back there.
+TEST(TerminalProfile, TheCursorStyleBackByTheEntryOrAsRxvtUnicodeHasIt) {
+    struct {
+        int line;
+        const char* term;
+        const char* reset;
+    } cases[] = {
+        {__LINE__, "xterm-256color", "\x1b[2 q"},  // the entry's Se
+        {__LINE__, "tmux-256color", "\x1b[2 q"},
+        {__LINE__, "rxvt-unicode-256color", "\x1b[2 q"},
+        {__LINE__, "rxvt-unicode", "\x1b[2 q"},
+        {__LINE__, "screen", ""},  // none: the renderer's DECSCUSR 0
+        {__LINE__, "linux", ""},
+        {__LINE__, "rxvt", ""},
+        {__LINE__, nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ScopedVariable term("TERM", c.term);
+        const TerminalProfile profile = readTerminalProfile(platform::kDefaultEraseByte);
+        EXPECT_EQ(profile.capabilities().cursorStyleReset.view(), c.reset);
+    }
+}
+
 TEST(TerminalProfile, RelyOnTheWrapOnlyWhereTheEntryWrapsOnTheNextCharacter) {
     struct {
         int line;
