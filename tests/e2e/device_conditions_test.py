@@ -246,6 +246,26 @@ def break_while_waiting(work):
         terminal.close()
 
 
+def run_to_the_wait_for_the_command(terminal, settings, errors):
+    """Types the program's command line, its answers and "3) printer", then
+    "n": the program ends and waits for its print command. The terminal's
+    settings from before the program, or None when it did not get there."""
+    before = terminal.tty_settings()
+    assignments = ' '.join('%s=%s' % (k, shlex.quote(v)) for k, v in settings.items())
+    terminal.type('clear; env %s %s 2>%s; echo "ended $?"' % (assignments, shlex.quote(binary),
+                                                             shlex.quote(errors)))
+    if not terminal.wait(lambda: any('how few lines' in row for row in terminal.text()), 'the first prompt'):
+        return None
+    terminal.type('3')
+    for k in range(10):
+        terminal.type('phrase %d' % k)
+    terminal.wait(lambda: any(texts.MENU_PROMPT.rstrip() in row for row in terminal.text()), 'the menu')
+    terminal.type('3')
+    terminal.wait(lambda: any('try again?' in row for row in terminal.text()), 'the repeat prompt')
+    terminal.type('n')
+    return before
+
+
 def terminal_back_before_the_command_is_waited_for(work):
     """In tmux: at the end the terminal is put back first, and only then does
     the program wait (at most its timeout) for a print command that goes on
@@ -257,19 +277,9 @@ def terminal_back_before_the_command_is_waited_for(work):
         settings = {'QUENDRILVASTEUM_PRINTER': '|cat > %s; exec sleep 600' % shlex.quote(job),
                     'QUENDRILVASTEUM_DRIVE_C': os.path.join(work, 'no-drive'),
                     'QUENDRILVASTEUM_TEST_PRINTER_TIMEOUT_MS': '4000', 'TZ': 'UTC'}
-        before = terminal.tty_settings()
-        assignments = ' '.join('%s=%s' % (k, shlex.quote(v)) for k, v in settings.items())
-        terminal.type('clear; env %s %s 2>%s; echo "ended $?"' % (assignments, shlex.quote(binary),
-                                                                 shlex.quote(errors)))
-        if not terminal.wait(lambda: any('how few lines' in row for row in terminal.text()), 'the first prompt'):
+        before = run_to_the_wait_for_the_command(terminal, settings, errors)
+        if before is None:
             return
-        terminal.type('3')
-        for k in range(10):
-            terminal.type('phrase %d' % k)
-        terminal.wait(lambda: any(texts.MENU_PROMPT.rstrip() in row for row in terminal.text()), 'the menu')
-        terminal.type('3')
-        terminal.wait(lambda: any('try again?' in row for row in terminal.text()), 'the repeat prompt')
-        terminal.type('n')
         # The program still waits for the command, with the terminal already put back.
         back = terminal.poll(lambda: terminal.tty_settings() == before, 3.0)
         still_waiting = not any(row.startswith('ended') for row in terminal.text())
@@ -286,6 +296,44 @@ def terminal_back_before_the_command_is_waited_for(work):
         terminal.close()
 
 
+def interrupt_ends_the_wait_for_the_command(work):
+    """In tmux: Ctrl+C while the program, its terminal put back, waits for a
+    print command that takes no interrupt: the wait ends at once, the command
+    is named on standard error and left running, and the program dies of
+    the interrupt (status 130 to the shell)."""
+    errors = os.path.join(work, 'tmux-interrupt-errors')
+    terminal = Terminal(work)
+    try:
+        command = "trap '' INT; cat >/dev/null; %s" % SLEEP
+        settings = {'QUENDRILVASTEUM_PRINTER': '|' + command,
+                    'QUENDRILVASTEUM_DRIVE_C': os.path.join(work, 'no-drive'),
+                    'QUENDRILVASTEUM_TEST_PRINTER_TIMEOUT_MS': '30000', 'TZ': 'UTC'}
+        before = run_to_the_wait_for_the_command(terminal, settings, errors)
+        if before is None:
+            return
+        if not check(terminal.poll(lambda: terminal.tty_settings() == before, 5.0),
+                     'the terminal put back before the wait for the print command'):
+            return
+        started = time.monotonic()
+        terminal.tmux('send-keys', 'C-c')
+        # The shell drops the rest of its command line after a program the
+        # interrupt ended, and prompts again; its $? is the program's status.
+        prompted = terminal.wait(lambda: terminal.text()[-1].rstrip() == '$' or
+                                 any(row.rstrip() == '$' for row in terminal.text()), 'the shell prompting again')
+        took = time.monotonic() - started
+        check(prompted and took < 10, 'the wait ended %.1f s after the interrupt' % took)
+        terminal.type('echo "ended $?"')
+        check(terminal.wait(lambda: any(row == 'ended 130' for row in terminal.text()), 'exit status 130'),
+              'exit status 130 after the interrupt: %r' % [r for r in terminal.text() if r.startswith('ended')])
+        said = read(errors)
+        pattern = re.compile(LEFT_RUNNING.replace(rb'after %s', rb'at the interrupt'))
+        names = stop_left_running(said, pattern)
+        check(pattern.fullmatch(said) is not None, 'standard error %r' % said)
+        check(names == [command], 'the command left running is named %r' % names)
+    finally:
+        terminal.close()
+
+
 with cleanup.temporary_directory() as work:
     os.chmod(work, 0o755)
     cleanup.register(running.clean_faketime_leftovers)
@@ -294,4 +342,5 @@ with cleanup.temporary_directory() as work:
     results_file_cases(work)
     break_while_waiting(work)
     terminal_back_before_the_command_is_waited_for(work)
+    interrupt_ends_the_wait_for_the_command(work)
 sys.exit(exit_status())

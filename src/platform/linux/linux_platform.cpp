@@ -2,10 +2,12 @@
 
 #include <optional>
 
+#include "platform/linux/break_signal.h"
 #include "platform/linux/linux_clock.h"
 #include "platform/linux/linux_drive_c.h"
 #include "platform/linux/linux_printer_port.h"
 #include "platform/linux/linux_standard_streams.h"
+#include "platform/linux/signal_policy.h"
 #include "platform/linux/terminal_keyboard.h"
 #include "platform/linux/terminal_renderer.h"
 #include "platform/linux/terminal_session.h"
@@ -101,9 +103,17 @@ LinuxPlatform::~LinuxPlatform() {
         // The program's top flushes at every ending; this is for one that did not.
         p.streams.writeError(failed.line);
     }
-    // Only now, with the terminal the shell's again, is a print command waited for.
-    for (const std::string& line : p.printer.finish()) p.streams.writeError(line);
+    // Only now, with the terminal the shell's again, is a print command
+    // waited for. Ctrl+C there is the shell's interrupt: it ends the wait,
+    // and then the program, as it ends any program the shell runs.
+    bool interrupted = false;
+    {
+        BreakSignal interrupt;
+        const BreakWatch watch{{interrupt.wakeDescriptor()}, [&] { return interrupted = interrupt.take(); }};
+        for (const std::string& line : p.printer.finish(watch)) p.streams.writeError(line);
+    }
     p.streams.releaseErrors();
+    if (interrupted) endByInterrupt();
 }
 
 }  // namespace platform::linux_host

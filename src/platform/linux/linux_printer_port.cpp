@@ -123,11 +123,11 @@ std::optional<std::string> LinuxPrinterPort::close() {
     return std::nullopt;
 }
 
-std::vector<std::string> LinuxPrinterPort::finish() {
+std::vector<std::string> LinuxPrinterPort::finish(const BreakWatch& interrupt) {
     close();
     std::vector<std::string> lines = std::move(notes_);
     notes_.clear();
-    for (std::string& line : command_.finish(timeoutMilliseconds_)) lines.push_back(std::move(line));
+    for (std::string& line : command_.finish(timeoutMilliseconds_, interrupt)) lines.push_back(std::move(line));
     return lines;
 }
 

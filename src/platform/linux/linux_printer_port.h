@@ -51,11 +51,11 @@ public:
     std::optional<std::string> close() override;
 
     // At the program's end, once the terminal is the shell's again: waits for
-    // a print command (at most the printer timeout) and gives the lines for
-    // standard error: why the printer could not be used, and what the print
-    // command wrote on its standard error with a line naming it when it
-    // failed or is still running.
-    std::vector<std::string> finish();
+    // a print command (at most the printer timeout, or until the watch sees
+    // an interrupt) and gives the lines for standard error: why the printer
+    // could not be used, and what the print command wrote on its standard
+    // error with a line naming it when it failed or is still running.
+    std::vector<std::string> finish(const BreakWatch& interrupt = {});
 
 private:
     bool isCommand() const { return !printer_.empty() && printer_.front() == '|'; }

@@ -78,14 +78,13 @@ void PrintCommand::closeInput() {
     input_ = -1;
 }
 
-std::vector<std::string> PrintCommand::finish(int timeoutMilliseconds) {
+std::vector<std::string> PrintCommand::finish(int timeoutMilliseconds, const BreakWatch& watch) {
     closeInput();
     if (process_ <= 0) return {};
-    // Nothing is watched: the terminal is the shell's again.
-    const BreakWatch nothing;
-    PrinterWait wait(timeoutMilliseconds, nothing);
+    PrinterWait wait(timeoutMilliseconds, watch);
     int status = 0;
     bool ended = false;
+    bool interrupted = false;
     for (;;) {
         const pid_t waited = ::waitpid(process_, &status, WNOHANG);
         if (waited == process_) {
@@ -93,12 +92,15 @@ std::vector<std::string> PrintCommand::finish(int timeoutMilliseconds) {
             break;
         }
         if (waited < 0 && errno != EINTR) break;
-        if (wait.next(-1, 0) == WaitOutcome::TimedOut) break;
+        const WaitOutcome outcome = wait.next(-1, 0);
+        interrupted = outcome == WaitOutcome::Break;
+        if (outcome != WaitOutcome::Ready) break;
     }
     std::vector<std::string> lines = errorLines();
     const std::string named = "quendrilvasteum: the print command \"" + oneLine(commandLine_) + "\"";
     if (!ended)
-        lines.push_back(named + " is still running after " + durationText(timeoutMilliseconds) +
+        lines.push_back(named + " is still running " +
+                        (interrupted ? "at the interrupt" : "after " + durationText(timeoutMilliseconds)) +
                         "; it is left to finish (process " + std::to_string(process_) + ")");
     else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         lines.push_back(named + " failed (" +

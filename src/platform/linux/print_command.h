@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/printer_wait.h"
+
 namespace platform::linux_host {
 
 class PrintCommand {
@@ -26,10 +28,11 @@ public:
     int input() const { return input_; }
     // Ends the command's input: the print job is complete.
     void closeInput();
-    // Waits for the command to end, at most the given time, and gives the
-    // lines for standard error: what the command wrote there, and then one
-    // line naming it when it failed or is still running (it is left to run).
-    std::vector<std::string> finish(int timeoutMilliseconds);
+    // Waits for the command to end, at most the given time or until the
+    // watch sees the break, and gives the lines for standard error: what the
+    // command wrote there, and then one line naming it when it failed or is
+    // still running (it is left to run).
+    std::vector<std::string> finish(int timeoutMilliseconds, const BreakWatch& watch = {});
 
 private:
     std::vector<std::string> errorLines() const;

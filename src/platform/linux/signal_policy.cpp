@@ -1,5 +1,7 @@
 #include "platform/linux/signal_policy.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <cerrno>
 
@@ -60,6 +62,20 @@ void onEndingSignal(int signal) {
     setHandler(signal, SIG_DFL);
     ::raise(signal);
 }
+
+}  // namespace
+
+void endByInterrupt() {
+    setHandler(SIGINT, SIG_DFL);
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    ::sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
+    ::raise(SIGINT);
+    ::_exit(128 + SIGINT);  // where the signal could not end it
+}
+
+namespace {
 
 // SIGINT: the Ctrl+Break key for the keyboard; without one, an ending.
 void onBreak(int signal) {

@@ -36,6 +36,11 @@ void setSignalPolicy();
 // policy leaves the process as it found it).
 void clearSignalPolicy();
 
+// Ends the program as the interrupt (SIGINT) ends one that no keyboard
+// takes it for: it dies of that signal, so that its parent sees why. For an
+// interrupt that came once the terminal was the shell's again.
+[[noreturn]] void endByInterrupt();
+
 // The signals a program started from this one gets back at their default
 // dispositions: those the policy ignores, which an exec would pass on.
 sigset_t signalsIgnoredByPolicy();
