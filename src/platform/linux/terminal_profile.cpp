@@ -77,6 +77,7 @@ TerminalProfile readTerminalProfile(std::uint8_t eraseByte) {
     profile.eraseByte = eraseByte;
     const auto type = environment("TERM");
     TerminfoEntry entry = readTerminfoEntry(type.value_or(""));
+    const bool rxvtUnicode = namesRxvtUnicode(type.value_or(""));
     // Without an entry nothing is known: blanks are drawn as if erasing were not black.
     profile.backColorErase = entry.backColorErase;
     profile.wrapsAfterLastColumn = entry.autoRightMargin && entry.eatNewlineGlitch;
@@ -85,11 +86,10 @@ TerminalProfile readTerminalProfile(std::uint8_t eraseByte) {
     profile.cursorStyleReset = std::move(entry.cursorStyleReset);
     // rxvt-unicode's entry has no Se either, and it takes DECSCUSR 0 as a
     // blinking block; its own cursor, unless set otherwise, is a steady block.
-    if (profile.cursorStyleReset.empty() && namesRxvtUnicode(type.value_or("")))
-        profile.cursorStyleReset = escape::kBlockCursor;
+    if (profile.cursorStyleReset.empty() && rxvtUnicode) profile.cursorStyleReset = escape::kBlockCursor;
     profile.cursorColorSet = std::move(entry.cursorColorSet);
     profile.cursorColorReset = std::move(entry.cursorColorReset);
-    profile.asksCursorColor = profile.cursorColorSet.empty() && namesRxvtUnicode(type.value_or(""));
+    profile.asksCursorColor = profile.cursorColorSet.empty() && rxvtUnicode;
     profile.colorFgBg = environment("COLORFGBG");
     profile.keySequences = std::move(entry.keySequences);
     return profile;

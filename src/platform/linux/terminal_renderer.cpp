@@ -339,10 +339,9 @@ void TerminalRenderer::syncRow(int row) {
     }
     // Outside the span the shadow holds the cells already; an owed last cell
     // keeps what the terminal shows there.
-    const Cell shownLast = lastCellOwed ? shadow[w - 1] : Cell{};
+    const int storedTo = lastCellOwed ? last - 1 : last;
     std::memcpy(static_cast<void*>(shadow + (first - 1)), cells + (first - 1),
-                static_cast<std::size_t>(last - first + 1) * sizeof(Cell));
-    if (lastCellOwed) shadow[w - 1] = shownLast;
+                static_cast<std::size_t>(std::max(0, storedTo - first + 1)) * sizeof(Cell));
     shown.known = true;
     flushIfLarge();
 }
