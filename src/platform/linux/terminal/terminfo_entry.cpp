@@ -74,6 +74,34 @@ std::string cursorColorSet() {
     return expanded == nullptr ? std::string() : std::string(expanded);
 }
 
+// A string capability sent as it stands, without parameters: its padding
+// ($<5>, for terminals of another age) left out. Empty when the entry lacks
+// it or the string takes parameters (%), which would have to be expanded.
+std::string plainStringCapability(const char* name) {
+    const std::string value = stringCapability(name);
+    if (value.find('%') != std::string::npos) return {};
+    std::string plain;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const std::size_t close = value.compare(i, 2, "$<") == 0 ? value.find('>', i) : std::string::npos;
+        if (close == std::string::npos) {
+            plain += value[i];
+        } else {
+            i = close;
+        }
+    }
+    return plain;
+}
+
+// The keypad transmit mode, only where it can be left again.
+void readKeypadMode(TerminfoEntry& entry) {
+    entry.keypadTransmit = plainStringCapability("smkx");
+    entry.keypadLocal = plainStringCapability("rmkx");
+    if (entry.keypadTransmit.empty() || entry.keypadLocal.empty()) {
+        entry.keypadTransmit.clear();
+        entry.keypadLocal.clear();
+    }
+}
+
 void readCurrentEntry(TerminfoEntry& entry) {
     entry.backColorErase = flagCapability("bce");
     entry.autoRightMargin = flagCapability("am");
@@ -82,6 +110,7 @@ void readCurrentEntry(TerminfoEntry& entry) {
     entry.cursorStyleReset = stringCapability("Se");
     entry.cursorColorSet = cursorColorSet();
     if (!entry.cursorColorSet.empty()) entry.cursorColorReset = stringCapability("Cr");
+    readKeypadMode(entry);
     for (const KeyCapability& capability : kKeyCapabilities) {
         std::string bytes = stringCapability(capability.name);
         if (!bytes.empty()) entry.keySequences.push_back({std::move(bytes), capability.key});
