@@ -10,7 +10,6 @@ constexpr char kEscape = '\x1b';
 constexpr char kBell = '\a';
 
 constexpr bool isTextByte(char c) { return c >= 0x20 && c <= 0x7E; }
-constexpr bool isAttributeParameter(char c) { return (c >= '0' && c <= '9') || c == ';'; }
 constexpr bool isFinalByte(char c) { return c >= 0x40 && c <= 0x7E; }
 
 struct Introducer {
@@ -83,8 +82,9 @@ std::size_t AnswerReader::takeString(std::string_view bytes) {
 }
 
 // A control sequence, ended by its final byte: the device attributes when
-// that is 'c' (whatever the parameters), some other report otherwise. An ESC
-// before it begins something new: the answer was cut short there.
+// that is 'c', whatever came before it (they mark the end of the replies and
+// tell nothing more), some other report otherwise. An ESC before it begins
+// something new: the answer was cut short there.
 std::size_t AnswerReader::takeControlSequence(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
@@ -94,10 +94,9 @@ std::size_t AnswerReader::takeControlSequence(std::string_view bytes) {
         }
         if (isFinalByte(c)) {
             ended_ = true;
-            if (c != 'c') malformed_ = true;
+            malformed_ = c != 'c';
             return i + 1;
         }
-        if (!isAttributeParameter(c)) malformed_ = true;
     }
     return bytes.size();
 }
