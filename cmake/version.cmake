@@ -8,4 +8,6 @@ if(NOT QV_CHANGELOG_TOP MATCHES "^quendrilvasteum \\(([0-9]+\\.[0-9]+\\.[0-9]+)\
   message(FATAL_ERROR "debian/changelog must begin with \"quendrilvasteum (X.Y.Z) ...\"; it begins \"${QV_CHANGELOG_TOP}\"")
 endif()
 set(QV_VERSION ${CMAKE_MATCH_1})
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QV_CHANGELOG})
+if(NOT CMAKE_SCRIPT_MODE_FILE)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QV_CHANGELOG})
+endif()
