@@ -66,7 +66,9 @@ dpkg_waiting() {
 # it; the install lasts only for the checks.
 check_install() {
     local deb=$1
-    exec 9>/run/lock/quendrilvasteum-release-test.lock
+    local locks=/run/lock
+    [ -d "$locks" ] || locks=/tmp
+    exec 9>"$locks/quendrilvasteum-release-test.lock"
     flock -w 900 9 || { fail "the install lock stayed taken"; return; }
     if dpkg-query -W -f='${Status}' quendrilvasteum 2>/dev/null | grep -qv 'not-installed'; then
         echo "quendrilvasteum is installed on this machine already: left as it is, the package checked unpacked only"
