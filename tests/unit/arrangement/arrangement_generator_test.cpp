@@ -21,7 +21,7 @@ class ArrangementGeneratorTest : public ::testing::Test {
 protected:
     testing_support::FixedClock clock;  // 13:45:30.25
     console::RandomSource random;
-    dialogue::Variables variables;
+    arrangement::Variables variables;
     arrangement::ArrangementGenerator generator{variables, random, console::SeedClock{clock}};
 
     void SetUp() override {

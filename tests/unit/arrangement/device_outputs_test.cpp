@@ -28,7 +28,7 @@ protected:
     console::Console console{machine.platform};
     console::Channels channels{machine.platform};
     console::RandomSource random;
-    dialogue::Variables variables;
+    arrangement::Variables variables;
     arrangement::ArrangementGenerator generator{variables, random, console::SeedClock{machine.clock}};
 
     void SetUp() override {

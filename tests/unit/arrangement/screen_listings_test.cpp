@@ -29,7 +29,7 @@ protected:
     testing_support::MemoryPlatform machine;  // the clock reads 13:45:30.25
     console::Console console{machine.platform};
     console::RandomSource random;
-    dialogue::Variables variables;
+    arrangement::Variables variables;
     arrangement::ArrangementGenerator generator{variables, random, console::SeedClock{machine.clock}};
 
     void SetUp() override {
