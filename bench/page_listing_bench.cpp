@@ -10,7 +10,7 @@
 #include "arrangement/arrangement_generator.h"
 #include "arrangement/screen_listings.h"
 #include "console/console.h"
-#include "console/random_source.h"
+#include "console/seed_clock.h"
 #include "memory_host.h"
 
 namespace {

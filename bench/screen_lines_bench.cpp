@@ -43,7 +43,7 @@
 #include "arrangement/arrangement_generator.h"
 #include "arrangement/screen_listings.h"
 #include "console/console.h"
-#include "console/random_source.h"
+#include "console/seed_clock.h"
 #include "drained_terminal.h"
 #include "memory_host.h"
 #include "platform/linux/process/descriptor_writes.h"

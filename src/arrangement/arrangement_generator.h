@@ -9,7 +9,7 @@
 
 #include "arrangement/variables.h"
 #include "console/call_site.h"
-#include "console/random_source.h"
+#include "console/seed_clock.h"
 #include "console/text_color.h"
 
 namespace arrangement {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "console/rounding.h"
 #include "console/run_time_error.h"
 #include "support/memory_platform.h"
 #include "support/random_steering.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/rounding.h"
 #include "console/run_time_error.h"
 #include "support/memory_platform.h"
 
