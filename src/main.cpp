@@ -41,7 +41,8 @@ constexpr std::string_view kHelp =
     "                            to print through a command (default /dev/lp0)\n"
     "\n"
     "exit status: 0 at the normal end and after Ctrl+C, 255 after a run-time\n"
-    "error, 1 when the terminal is too small, 2 for a wrong argument.\n";
+    "error or when a print command failed at the end, 1 when the terminal is\n"
+    "too small, 2 for a wrong argument.\n";
 
 // Writes the answer to --help or --version; a standard output that refuses
 // it is a failure (status 1), as for the other command-line tools.
@@ -71,5 +72,10 @@ int main(int argc, char** argv) {
         std::cerr << "quendrilvasteum: " << *host.startProblem() << "\n";
         return 1;
     }
-    return console::startProgram(host.platform(), [](console::Services& services) { dialogue::runProgram(services); });
+    const int exitCode =
+        console::startProgram(host.platform(), [](console::Services& services) { dialogue::runProgram(services); });
+    // A printout that a print command lost at the end is a failure of the
+    // printer, as one met while printing is.
+    if (host.end()) return console::kExitRunTimeError;
+    return exitCode;
 }
