@@ -10,6 +10,7 @@ namespace {
 
 TEST(EndOfFileMark, WritePositionFromTheLastBytes) {
     const std::string lines(126, 'x');
+    const std::string mark(1, platform::kEndOfFileMark);
     struct {
         int line;
         std::uint64_t fileSize;
@@ -25,10 +26,10 @@ TEST(EndOfFileMark, WritePositionFromTheLastBytes) {
          "b\r\n",
          5},
         // The window of a long file starts 128 bytes before its end.
-        {__LINE__, 1000, "\x1A\r" + lines, 872},
-        {__LINE__, 1000, lines + "\x1A\n", 998},
-        {__LINE__, 1000, "\x1A" + lines + "\n", 872},
-        {__LINE__, 1000, "\x1A" + lines.substr(1) + "\r\n", 1000},
+        {__LINE__, 1000, mark + "\r" + lines, 872},
+        {__LINE__, 1000, lines + mark + "\n", 998},
+        {__LINE__, 1000, mark + lines + "\n", 872},
+        {__LINE__, 1000, mark + lines.substr(1) + "\r\n", 1000},
         // A read cut short does not reach the end, whatever its last bytes.
         {__LINE__, 1000, "\x1A\r\n", 872},
         {__LINE__, 100, "ab\x1A\r\n", 2},
