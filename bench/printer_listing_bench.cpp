@@ -12,7 +12,7 @@
 #include "console/channels.h"
 #include "console/console.h"
 #include "memory_host.h"
-#include "platform/linux/linux_printer_port.h"
+#include "platform/linux/devices/linux_printer_port.h"
 #include "support/swapped_device.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "console/channels.h"
 #include "console/console.h"
 #include "memory_host.h"
-#include "platform/linux/linux_drive_c.h"
+#include "platform/linux/devices/linux_drive_c.h"
 #include "support/swapped_device.h"
 
 namespace {

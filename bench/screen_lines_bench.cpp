@@ -46,9 +46,9 @@
 #include "console/random_source.h"
 #include "drained_terminal.h"
 #include "memory_host.h"
-#include "platform/linux/descriptor_writes.h"
-#include "platform/linux/terminal_profile.h"
-#include "platform/linux/terminal_renderer.h"
+#include "platform/linux/process/descriptor_writes.h"
+#include "platform/linux/screen/terminal_renderer.h"
+#include "platform/linux/terminal/terminal_profile.h"
 #include "support/swapped_device.h"
 
 namespace {

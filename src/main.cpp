@@ -8,9 +8,9 @@
 #include "console/start_program.h"
 #include "dialogue/program.h"
 #include "platform/linux/linux_platform.h"
-#include "platform/linux/linux_standard_streams.h"
-#include "platform/linux/signal_policy.h"
-#include "platform/linux/standard_descriptors.h"
+#include "platform/linux/process/linux_standard_streams.h"
+#include "platform/linux/process/signal_policy.h"
+#include "platform/linux/process/standard_descriptors.h"
 
 namespace {
 

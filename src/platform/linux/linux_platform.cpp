@@ -2,15 +2,15 @@
 
 #include <optional>
 
-#include "platform/linux/break_signal.h"
-#include "platform/linux/linux_clock.h"
-#include "platform/linux/linux_drive_c.h"
-#include "platform/linux/linux_printer_port.h"
-#include "platform/linux/linux_standard_streams.h"
-#include "platform/linux/signal_policy.h"
-#include "platform/linux/terminal_keyboard.h"
-#include "platform/linux/terminal_renderer.h"
-#include "platform/linux/terminal_session.h"
+#include "platform/linux/devices/linux_clock.h"
+#include "platform/linux/devices/linux_drive_c.h"
+#include "platform/linux/devices/linux_printer_port.h"
+#include "platform/linux/keys/terminal_keyboard.h"
+#include "platform/linux/process/break_signal.h"
+#include "platform/linux/process/linux_standard_streams.h"
+#include "platform/linux/process/signal_policy.h"
+#include "platform/linux/screen/terminal_renderer.h"
+#include "platform/linux/terminal/terminal_session.h"
 #include "platform/null_devices.h"
 
 namespace platform::linux_host {

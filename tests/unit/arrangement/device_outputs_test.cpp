@@ -9,7 +9,7 @@
 #include "arrangement/printer_listing.h"
 #include "arrangement/results_file.h"
 #include "console/run_time_error.h"
-#include "platform/linux/linux_drive_c.h"
+#include "platform/linux/devices/linux_drive_c.h"
 #include "support/memory_platform.h"
 #include "support/swapped_device.h"
 #include "support/temporary_directory.h"

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "console/channels.h"
-#include "platform/linux/linux_drive_c.h"
+#include "platform/linux/devices/linux_drive_c.h"
 #include "support/memory_platform.h"
 #include "support/swapped_device.h"
 #include "support/temporary_directory.h"

@@ -1,6 +1,6 @@
 // The printer on Linux: a file, a device or a print command, and how each of
 // their failures comes out as a run-time error.
-#include "platform/linux/linux_printer_port.h"
+#include "platform/linux/devices/linux_printer_port.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/linux/terminal_keyboard.h"
+#include "platform/linux/keys/terminal_keyboard.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/linux/signal_policy.h"
-#include "platform/linux/terminal_profile.h"
-#include "platform/linux/terminal_session.h"
+#include "platform/linux/process/signal_policy.h"
+#include "platform/linux/terminal/terminal_profile.h"
+#include "platform/linux/terminal/terminal_session.h"
 #include "support/environment_variable.h"
 #include "unit/platform/key_printing.h"
 #include "unit/platform/raw_pseudo_terminal.h"

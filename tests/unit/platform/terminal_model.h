@@ -31,7 +31,7 @@
 
 #include "platform/code_page_437.h"
 #include "platform/display_memory.h"
-#include "platform/linux/terminal_capabilities.h"
+#include "platform/linux/terminal/terminal_capabilities.h"
 #include "support/utf8_of.h"
 #include "unit/platform/terminal_model_colours.h"
 

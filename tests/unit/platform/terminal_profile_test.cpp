@@ -1,7 +1,7 @@
 // The terminal's profile, found once from the environment and the terminfo
 // database: the locale's encoding that the screen and the keyboard share, and
 // what the terminal type's entry says.
-#include "platform/linux/terminal_profile.h"
+#include "platform/linux/terminal/terminal_profile.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/display_memory.h"
-#include "platform/linux/terminal_renderer.h"
+#include "platform/linux/screen/terminal_renderer.h"
 #include "support/environment_variable.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The window view's account of where the screen lies in the window, through
 // the resizes a terminal carries out as xterm and tmux do.
-#include "platform/linux/window_view.h"
+#include "platform/linux/screen/window_view.h"
 
 #include <gtest/gtest.h>
 
