@@ -103,11 +103,9 @@ TEST(TerminalProfile, ReadsBackColourEraseAndKeysFromTheEntry) {
         {__LINE__, "vt100", false, true, nullptr},
         // A type the database does not have, or none at all: nothing is
         // known, and the program says so.
-        {__LINE__, "no-such-terminal", false, false,
-         "the terminal type \"no-such-terminal\" has no usable terminfo entry; the common ANSI sequences are used"},
-        {__LINE__, "../xterm-256color", false, false,
-         "the terminal type \"../xterm-256color\" has no usable terminfo entry; the common ANSI sequences are used"},
-        {__LINE__, nullptr, false, false, "TERM is not set; the common ANSI sequences are used"},
+        {__LINE__, "no-such-terminal", false, false, "TERM=no-such-terminal: not in terminfo, ANSI sequences used"},
+        {__LINE__, "../xterm-256color", false, false, "TERM=../xterm-256color: not in terminfo, ANSI sequences used"},
+        {__LINE__, nullptr, false, false, "TERM not set, ANSI sequences used"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

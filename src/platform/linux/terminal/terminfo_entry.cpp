@@ -105,9 +105,9 @@ void readCurrentEntry(TerminfoEntry& entry) {
 
 TerminfoEntry readTerminfoEntry(const std::string& terminalType) {
     TerminfoEntry entry;
-    constexpr std::string_view kFallback = "; the common ANSI sequences are used";
+    constexpr std::string_view kFallback = ", ANSI sequences used";
     if (terminalType.empty()) {
-        entry.problem = std::string("TERM is not set") + std::string(kFallback);
+        entry.problem = "TERM not set" + std::string(kFallback);
         return entry;
     }
     // Reading an entry makes it the library's current terminal; whatever was
@@ -118,10 +118,8 @@ TerminfoEntry readTerminfoEntry(const std::string& terminalType) {
         readCurrentEntry(entry);
     } else {
         // -1: no database at all; 0: no such type; 1: a printing terminal.
-        const std::string type = "\"" + oneLine(terminalType) + "\"";
-        entry.problem = (status == -1 ? "no terminfo database has the terminal type " + type
-                                      : "the terminal type " + type + " has no usable terminfo entry") +
-                        std::string(kFallback);
+        entry.problem = "TERM=" + oneLine(terminalType) +
+                        (status == -1 ? ": no terminfo database" : ": not in terminfo") + std::string(kFallback);
     }
     TERMINAL* const read = set_curterm(before);
     if (read != nullptr && read != before) del_curterm(read);
