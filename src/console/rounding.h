@@ -5,8 +5,13 @@
 // magnitude below it leaves no fraction bits, so the unit rounds it so, and
 // taking 2^52 away again is exact. Done in plain arithmetic rather than with
 // nearbyint, so that the program needs no mathematics library loaded at
-// start.
+// start. A real rounded into a signed 16-bit integer (the line count of an
+// arrangement, from the minimum) overflows outside -32768 to 32767.
 #pragma once
+
+#include <cstdint>
+
+#include "console/call_site.h"
 
 namespace console {
 
@@ -20,5 +25,8 @@ inline double roundHalfToEven(double value) {
     const double rounded = (magnitude + kNoFractionBits) - kNoFractionBits;
     return negative ? -rounded : rounded;
 }
+
+// Nearest integer, an exact half to the even neighbour; "Overflow" outside -32768 to 32767.
+std::int16_t roundToInt16(double x, CallSite where = CallSite::current());
 
 }  // namespace console
