@@ -97,6 +97,7 @@ TerminalProfile readTerminalProfile(std::uint8_t eraseByte) {
     profile.keypadLocal = escape::ShortSequence::of(entry.keypadLocal);
     if (profile.keypadTransmit.empty() || profile.keypadLocal.empty())
         profile.keypadTransmit = profile.keypadLocal = {};
+    profile.entryProblem = std::move(entry.problem);
     return profile;
 }
 
