@@ -87,7 +87,7 @@ std::string viewWithCursorDifference(const TerminalModel& window, const DisplayM
 // Lines of an earlier session, short enough for the narrowest window.
 std::vector<std::string> earlierLines() {
     std::vector<std::string> lines;
-    for (int n = 1; n <= 60; ++n) lines.push_back("e" + std::to_string(n));
+    for (int n = 1; n <= 60; ++n) lines.push_back(std::to_string(n) + "e");
     return lines;
 }
 
