@@ -14,6 +14,11 @@
 // answer is read to its end however long it is, and however late its rest
 // comes, as long as no pause within it outlasts kAnswerPauseMilliseconds.
 //
+// A terminal found hung up by a read (the end of its input, or EIO) ends the
+// program as SIGHUP does, at once; a terminal that is not the controlling one
+// sends no SIGHUP, so a read is where its hang-up shows. Any other error of
+// the terminal is a KeyboardFailed, once; no key comes after either.
+//
 // SIGINT is Ctrl+Break: it goes to the front of the buffer, so the next key
 // taken is the break. Every wait wakes for a SIGINT, and for any other signal
 // (a resize, a return from a stop): after such a wake the screen is presented
@@ -22,6 +27,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,6 +63,8 @@ public:
     // Bytes read from the terminal before the keyboard began (typed while the
     // terminal was asked about itself): they come before anything read later.
     void takeBytesReadAhead(std::string_view bytes);
+    // What a hang-up leads to instead of the SIGHUP ending (for tests).
+    void setHangUpEnding(std::function<void()> ending) { hangUpEnding_ = std::move(ending); }
 
     bool keyWaiting() override;
     Key takeKey() override;
@@ -79,6 +87,8 @@ private:
     void decodeBuffered(bool moreMayFollow);
     std::size_t takeAnswer(std::string_view bytes);
     Wait waitForInput(int timeoutMilliseconds);
+    void hungUp();
+    [[noreturn]] void failed(int error);
 
     int ttyFd_;
     Terminal& view_;
@@ -87,7 +97,8 @@ private:
     std::string bytes_;                   // read but not yet a key
     std::optional<AnswerReader> answer_;  // a terminal's answer begun, whose rest is still to come
     std::deque<Key> keys_;                // the type-ahead buffer
-    bool ended_ = false;                  // the terminal has gone: no key comes any more
+    bool ended_ = false;                  // the terminal has gone or failed: no key comes any more
+    std::function<void()> hangUpEnding_;
     int redrawWake_ = -1;
     std::size_t lineFeedsAsEnter_ = 0;  // bytes still to come typed with Enter as a line feed
 };
