@@ -286,7 +286,7 @@ TEST(KeyDecoder, EscapeBeforeAKeyAndBrokenSequences) {
 TEST(KeyDecoder, TerminalAnswersAreNoKeys) {
     const std::string manyAttributes = [] {
         std::string bytes = "\x1b[?1";
-        for (int i = 2; i <= 200; ++i) bytes += ";" + std::to_string(i);
+        for (int i = 2; i <= 200; ++i) bytes.append(";").append(std::to_string(i));
         return bytes + "c";
     }();
     const Row rows[] = {
