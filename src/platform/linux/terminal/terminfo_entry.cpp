@@ -75,6 +75,8 @@ std::string cursorColorSet() {
 }
 
 void readCurrentEntry(TerminfoEntry& entry) {
+    entry.found = true;
+    entry.addressesCursor = !stringCapability("cup").empty();
     entry.backColorErase = flagCapability("bce");
     entry.autoRightMargin = flagCapability("am");
     entry.eatNewlineGlitch = flagCapability("xenl");
