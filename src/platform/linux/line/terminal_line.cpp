@@ -33,22 +33,29 @@ void TerminalLine::newRow() { cells_.clear(); }
 void TerminalLine::startAfresh() {
     newRow();
     column_ = 0;
+    movedOn_ = false;
 }
 
 void TerminalLine::take(std::string_view bytes, std::string* out) {
     for (char byte : bytes) {
         switch (byte) {
             case '\r':
-                if (out) *out += escape::kCarriageReturn;
+                // Where the row went on by itself a moment ago, the line end it
+                // was is not made a second time.
+                if (out && !movedOn_) *out += escape::kCarriageReturn;
                 column_ = 0;
                 break;
             case '\n':
-                if (out) *out += escape::kLineFeed;
-                newRow();
+                if (!movedOn_) {
+                    if (out) *out += escape::kLineFeed;
+                    newRow();
+                }
+                movedOn_ = false;
                 column_ = std::min(column_, width_ - 1);
                 break;
             case '\a':
                 if (out) *out += escape::kBell;
+                movedOn_ = false;
                 break;
             default:
                 // Another program sends a control code as it is: it shows nothing.
@@ -58,6 +65,7 @@ void TerminalLine::take(std::string_view bytes, std::string* out) {
 }
 
 void TerminalLine::put(char character, std::string* out) {
+    movedOn_ = false;
     if (column_ >= width_) {
         // Waiting on the last column: this character goes on the next row.
         newRow();
@@ -71,14 +79,11 @@ void TerminalLine::put(char character, std::string* out) {
         out->append(glyphs_->bytes(code).data(), glyphs_->size(code));
     }
     if (column_ < width_) return;
-    if (margin_ == RightMargin::MovesOnAtOnce) {
-        newRow();
-        column_ = 0;
-    } else if (margin_ == RightMargin::NotKnownToWrap) {
-        if (out) *out += escape::kNewLine;
-        newRow();
-        column_ = 0;
-    }
+    if (margin_ == RightMargin::WrapsOnNextCharacter) return;
+    if (margin_ == RightMargin::NotKnownToWrap && out) *out += escape::kNewLine;
+    newRow();
+    column_ = 0;
+    movedOn_ = out != nullptr;
 }
 
 void TerminalLine::writeCells(int from, int to, std::string_view cells, std::string& out) {
@@ -89,6 +94,7 @@ void TerminalLine::writeCells(int from, int to, std::string_view cells, std::str
 
 void TerminalLine::moveTo(int column, std::string& out) {
     if (column == column_) return;
+    movedOn_ = false;
     if (column > column_ && column_ < width_) {
         // Right: the row's own characters written again.
         const std::string cells = cells_;
@@ -120,6 +126,8 @@ void TerminalLine::bringTo(std::string_view target, int cursor, std::string& out
         moveTo(first, out);
         writeCells(first, last + 1, target, out);
     }
+    // A cursor waiting on the last column stays there when it is to.
+    if (cursor >= width_ && column_ >= width_) return;
     moveTo(std::clamp(cursor, 0, width_ - 1), out);
 }
 

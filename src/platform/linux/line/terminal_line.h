@@ -8,7 +8,9 @@
 // goes on on a new row by itself: at once (am), or when the next character
 // comes (am with xenl: the cursor then waits on the last column, which counts
 // as column width). A terminal whose entry does not say that it wraps is sent
-// a line end there, so that nothing piles up in its last column.
+// a line end there, so that nothing piles up in its last column. A line end
+// that follows such a move on at once is not made again: a row of exactly the
+// terminal's width and its line end take one row, as on the screen.
 //
 // The same class follows text that another program writes on the terminal
 // (the reader of a pipe showing the program's output): taken in without
@@ -66,6 +68,7 @@ private:
     RightMargin margin_;
     std::string cells_;
     int column_ = 0;
+    bool movedOn_ = false;  // the row was sent to a new one by itself, nothing since
 };
 
 }  // namespace platform::linux_host
