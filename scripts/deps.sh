@@ -34,3 +34,6 @@ TEST_PACKAGES+=(rxvt-unicode)
 # The WebAssembly build and its tests in node and headless Chromium; npm comes
 # with some builds of node, and is installed only when there is none.
 WEB_PACKAGES=(emscripten nodejs googletest chromium)
+# The release artifacts (scripts/package): the Debian package built and
+# checked, the zips, and the manual page in text (man, col).
+PACKAGE_PACKAGES=(debhelper dpkg-dev lintian zip unzip man-db groff-base bsdextrautils)

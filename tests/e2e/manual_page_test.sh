@@ -21,5 +21,9 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 test -x "$prefix/bin/quendrilvasteum"
 test -f "$prefix/share/man/man1/quendrilvasteum.1"
-"$prefix/bin/quendrilvasteum" --version | grep -q '^quendrilvasteum '
+version=$("$prefix/bin/quendrilvasteum" --version)
+grep -q '^quendrilvasteum ' <<<"$version"
+# The installed page's footer names the program's version.
+MANWIDTH=80 man -l "$prefix/share/man/man1/quendrilvasteum.1" 2>/dev/null | grep -qF "$version" ||
+    { echo "the installed manual page does not say '$version'"; exit 1; }
 echo "manual page and install: ok"

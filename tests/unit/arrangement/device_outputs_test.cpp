@@ -8,6 +8,7 @@
 
 #include "arrangement/printer_listing.h"
 #include "arrangement/results_file.h"
+#include "console/rounding.h"
 #include "console/run_time_error.h"
 #include "platform/linux/devices/linux_drive_c.h"
 #include "support/memory_platform.h"
@@ -28,7 +29,7 @@ protected:
     console::Console console{machine.platform};
     console::Channels channels{machine.platform};
     console::RandomSource random;
-    dialogue::Variables variables;
+    arrangement::Variables variables;
     arrangement::ArrangementGenerator generator{variables, random, console::SeedClock{machine.clock}};
 
     void SetUp() override {
