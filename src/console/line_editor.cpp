@@ -1,5 +1,6 @@
 #include "console/line_editor.h"
 
+#include "console/cursor_shape.h"
 #include "console/endings.h"
 #include "console/line_editor_screen.h"
 #include "console/line_editor_text.h"
@@ -43,8 +44,7 @@ EditorInput LineEditor::waitForInput(bool insertMode) {
         if (!byte) raiseRunTimeError(errors::InputPastEndOfFile);
         return inputOfCharacter(*byte);
     }
-    return inputOfKey(
-        console_.waitForKey(insertMode ? platform::CursorShape::Block : platform::CursorShape::Underline));
+    return inputOfKey(console_.waitForKey(editingCursorShape(insertMode)));
 }
 
 bool LineEditor::keyWaiting() { return console_.consoleIn() && console_.keyWaiting(); }
