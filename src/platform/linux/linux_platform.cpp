@@ -117,6 +117,8 @@ LinuxPlatform::LinuxPlatform() : devices_(std::make_unique<Devices>()) {
         TerminalKeyboard& keys = *p.terminalKeyboard;
         p.printer.watchForBreak(BreakWatch{keys.breakWakes(), [&keys] { return keys.breakTyped(); }});
         p.streams.holdErrorsUntilReleased();
+        // Said below the last screen, once the terminal is the shell's again.
+        if (const auto& problem = session.profile().entryProblem) p.streams.writeError("quendrilvasteum: " + *problem);
     }
     Terminal& terminal = p.lineView ? static_cast<Terminal&>(*p.lineView)
                          : p.view   ? static_cast<Terminal&>(*p.view)
@@ -137,9 +139,13 @@ void flushStandardOutput(LinuxStandardStreams& streams) {
 }
 }  // namespace
 
-LinuxPlatform::~LinuxPlatform() {
-    // The last screen stays; the terminal gets back its own modes and the cursor.
+LinuxPlatform::~LinuxPlatform() { end(); }
+
+bool LinuxPlatform::end() {
     Devices& p = *devices_;
+    if (ended_) return p.printer.printoutLost();
+    ended_ = true;
+    // The last screen stays; the terminal gets back its own modes and the cursor.
     if (p.renderer) {
         p.renderer->finish();
         p.display.setObserver(nullptr);
@@ -162,6 +168,7 @@ LinuxPlatform::~LinuxPlatform() {
     }
     p.streams.releaseErrors();
     if (interrupted) endByInterrupt();
+    return p.printer.printoutLost();
 }
 
 }  // namespace platform::linux_host
