@@ -225,6 +225,7 @@ TEST(TerminalProfile, ALineDeviceWhereTheEntryCannotPutTheCursorOnARow) {
         bool cannotMoveCursor;
     } cases[] = {
         {__LINE__, "dumb", true},               // am, cr and cud1, no cup
+        {__LINE__, "tty33", true},              // a printing terminal (hc)
         {__LINE__, "xterm-256color", false},    // cup
         {__LINE__, "vt52", false},              // its own cup, without ANSI
         {__LINE__, "no-such-terminal", false},  // not known: taken as xterm
