@@ -19,6 +19,7 @@ void MemoryTerminal::endAnswer(platform::AnswerEnd how) {
 
 platform::Key ScriptedKeyboard::takeKey() {
     std::deque<platform::Key>& source = typeAhead.empty() ? later : typeAhead;
+    if (source.empty() && failure) throw platform::KeyboardFailed{*std::exchange(failure, std::nullopt)};
     if (source.empty()) throw KeysExhausted();
     const platform::Key key = source.front();
     source.pop_front();

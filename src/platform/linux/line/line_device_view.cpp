@@ -57,15 +57,16 @@ void LineDeviceView::letReaderCatchUp() {
 }
 
 void LineDeviceView::present() {
+    // Given back after a stop: the shell has had the terminal, and the row
+    // with the prompt and the answer is drawn again on a fresh one.
+    const bool lineBroken = wiring_.takeLineBroken && wiring_.takeLineBroken();
     if (shown_ == TranscriptShown::Nowhere) {
         wiring_.flushOutput();
         return;
     }
     if (shown_ == TranscriptShown::ByReader) letReaderCatchUp();
     followWidth();
-    // Given back after a stop: the shell has had the terminal, and the row
-    // with the prompt and the answer is drawn again on a fresh one.
-    if (wiring_.takeLineBroken && wiring_.takeLineBroken()) onTerminal_.startAfresh();
+    if (lineBroken) onTerminal_.startAfresh();
     bringShownRowUpToDate();
     send();
     if (shown_ == TranscriptShown::Here) wiring_.flushOutput();
