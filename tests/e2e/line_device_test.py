@@ -4,7 +4,8 @@ while standard output goes to `| tee log` or to `> log`, and the program
 under TERM=dumb on the pane itself. The pane must read as one clean
 transcript, compared row by row with the one expected, while an answer is
 typed and after the end: each prompt once, each answer once on its prompt's
-line, no colour anywhere, and the shell's `EXIT=` on a fresh row below. The
+line, no colour anywhere, and the shell's `EXIT=` on a fresh row below, the
+keypad out of its transmit mode again. The
 log holds exactly the redirected bytes. Each mode is typed answer by answer,
 with the later answers typed ahead in one burst, ended by Ctrl+C, and ended
 by SIGTERM at a prompt. Under TERM=dumb every byte the program writes on the
@@ -159,6 +160,8 @@ def check_common_end(pane, what, transcript, log_expected, status=0):
     check(rows == expected, what + ": the pane reads as the transcript:\n  got %r\n  expected %r" % (rows, expected))
     check(pane.terminal.cursor()[0][1] == 3, what + ": the cursor after the shell's prompt, on a fresh row")
     check(not pane.colours(), what + ": no colour on the pane: %r" % pane.colours())
+    keypad = pane.terminal.tmux("display-message", "-p", "#{keypad_cursor_flag}#{keypad_flag}").strip()
+    check(keypad == "00", what + ": the keypad out of its transmit mode again: %r" % keypad)
     if pane.mode != "TERM=dumb":
         log = read_bytes(os.path.join(pane.work, "log"))
         check(log == log_expected, what + ": the log holds exactly the redirected bytes: %r" % log[-60:])

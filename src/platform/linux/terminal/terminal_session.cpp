@@ -37,6 +37,7 @@ struct HandlerState {
     int foundFlags = 0;
     PutBackString putBack;
     escape::ShortSequence keypadTransmit;
+    escape::ShortSequence keypadLocal;
     volatile std::sig_atomic_t cursorLookChanged = 0;
     // A line device: no control sequence is put back, only a line end is owed.
     bool lineDevice = false;
@@ -131,6 +132,7 @@ TerminalSession::TerminalSession() {
     handlerState.foundFlags = flags;
     handlerState.putBack = putBackStringFor(profile_.capabilities(), profile_.keypadLocal);
     handlerState.keypadTransmit = profile_.keypadTransmit;
+    handlerState.keypadLocal = profile_.keypadLocal;
     handlerState.cursorLookChanged = 0;
     handlerState.redrawWanted = 0;
     handlerState.lineDevice = lineDevice_;
@@ -184,6 +186,8 @@ void putTerminalBackFromSignal() {
     if (!handlerState.inForce) return;
     const int savedErrno = errno;
     if (handlerState.lineDevice) {
+        const escape::ShortSequence& keypad = handlerState.keypadLocal;
+        writeAll(handlerState.fd, keypad.data(), keypad.size());
         if (handlerState.lineBegun) writeAll(handlerState.fd, escape::kNewLine.data(), escape::kNewLine.size());
         handlerState.lineBegun = 0;
         handlerState.lineBroken = 1;

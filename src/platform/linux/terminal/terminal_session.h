@@ -37,8 +37,9 @@
 // (TERM=dumb), the terminal is shared with other programs or can do no more
 // than a teletype: the session is a line device then (the platform draws on
 // it with the line device's view, line/line_device_view.h). It asks the
-// terminal nothing, and a put-back after a signal sends no control sequence,
-// only a line end where the cursor's row holds something, so that the
+// terminal nothing, and a put-back after a signal sends no control sequence
+// but the keypad's own mode back (where the entry has one; TERM=dumb has
+// none), and a line end where the cursor's row holds something, so that the
 // shell's prompt comes on a fresh row.
 //
 // There is one terminal, so at most one session exists at a time.
