@@ -41,10 +41,18 @@ cases=(
     'platform/display_memory.cpp|#include <termios.h>|fail'
     'dialogue/program.cpp|#  include <sys/ioctl.h>|fail'
     'arrangement/results_file.cpp|#include <term.h>|fail'
+    'console/console.cpp|#include "platform/windows/windows_platform.h"|fail'
+    'platform/web/page_clock.cpp|#include "platform/windows/devices/windows_clock.h"|fail'
+    'console/console.cpp|#include <windows.h>|fail'
+    'platform/linux/devices/linux_clock.cpp|#include <Windows.h>|fail'
+    'platform/windows/devices/windows_clock.cpp|#include <unistd.h>|fail'
+    'main.cpp|#include <conio.h>|fail'
     'console/console.cpp|#include "platform/display_memory.h"|pass'
     'arrangement/results_file.cpp|#include "dialogue/variables.h"|pass'
     'dialogue/program.cpp|#include "platform/keyboard.h"|pass'
     'platform/linux/devices/linux_clock.cpp|#include <unistd.h>|pass'
+    'platform/windows/devices/windows_clock.cpp|#include <windows.h>|pass'
+    'platform/windows/keys/key_records.cpp|#include "platform/windows/keys/key_records.h"|pass'
     'console/console.cpp|#include <csignal>|pass'
 )
 for row in "${cases[@]}"; do

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the program for the Windows console with MinGW-w64 into
+# build-windows/: quendrilvasteum.exe, and its tests.
+#   windows/build.sh [target...]        (default: everything)
+# QUENDRILVASTEUM_WERROR=ON makes warnings errors, as ./scripts/test does.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake -S windows -B build-windows -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+    -DQUENDRILVASTEUM_WERROR="${QUENDRILVASTEUM_WERROR:-OFF}" >/dev/null
+if [ $# -eq 0 ]; then
+    cmake --build build-windows -j "$(nproc)" >/dev/null
+else
+    for target in "$@"; do cmake --build build-windows -j "$(nproc)" --target "$target" >/dev/null; done
+fi
