@@ -14,7 +14,10 @@ namespace {
 constexpr std::uint16_t kDataAreaParagraphs = 0x1000;
 constexpr std::uint16_t kStackParagraphs = 3072 / 16;
 
-// The countdown before the key wait of the error ending.
+// The countdown before the key wait of the error ending: a busy count, whose
+// time was never fixed (it lasts what the machine takes for it, here well under
+// a millisecond); only the count is the program's. Keys typed before it ends
+// are emptied from the buffer with the rest.
 constexpr long kKeyWaitPauseSteps = 200L * 1000L;
 
 enum class StartUp { Ready, ReturnAtOnce, Failed };

@@ -8,7 +8,9 @@
 #include <cmath>
 #include <optional>
 
+#include "console/rounding.h"
 #include "console/run_time_error.h"
+#include "console/seed_clock.h"
 #include "support/memory_platform.h"
 #include "support/random_steering.h"
 

@@ -20,9 +20,11 @@
 // Cell bytes go out as their code page 437 glyphs, so no byte of the screen
 // ever reaches the terminal as a control code.
 //
-// The general path and the shared state are in terminal_renderer.cpp; the
-// fast paths, which give the general path's bytes exactly, in
-// terminal_renderer_fast_paths.cpp.
+// The renderer's parts, each in a file of its own: the frame, scrolls and
+// the ending (terminal_renderer.cpp), the window (_window), the general path
+// through the changed rows (_rows) and at their last column (_last_column),
+// the cursor (_cursor), the colours and the output buffer (_output), and the
+// fast paths, which give the general path's bytes exactly (_fast_paths).
 #pragma once
 
 #include <cstdint>
@@ -87,20 +89,24 @@ private:
     int height() const { return memory_.height(); }
     ShadowRow& shadowRow(int row) { return shadowRows_[shadow_[static_cast<std::size_t>(row - 1)]]; }
 
-    // The window (terminal_renderer.cpp).
+    // The window (terminal_renderer_window.cpp).
     void drawWholeScreen();
     void bringIntoView(int row);
     void pushRowsUp(int count);
     void forgetRows(int from, int to);
     void forgetRowsInView();
-    void noteCursorLookChanged();
 
-    // The general path (terminal_renderer.cpp).
+    // The general path through the rows (terminal_renderer_rows.cpp).
     void syncRows(int top, int bottom);
     void syncRow(int row);
     void storePendingBlank(ShadowRow& row);
     void reachColumn(int row, const Cell* cells, int column);
     void moveOver(int row, const Cell* cells, int column);
+    bool gapRewritable(const Cell* cells, int toColumn) const;
+    bool inColoursInForce(Cell cell) const;
+    int eraseColumn(const Cell* cells, int first, int last) const;
+
+    // A row's last column (terminal_renderer_last_column.cpp).
     bool wrapMovesDownTo(int row) const;
     bool lastCellScrolls(int row) const;
     bool sendLastCellApart(int row, const Cell* cells);
@@ -108,14 +114,16 @@ private:
     void payOwedLastCells();
     void followImmediateWrap();
     bool sendRestOfRow(int cursorRow);
-    bool gapRewritable(const Cell* cells, int toColumn) const;
-    bool inColoursInForce(Cell cell) const;
-    int eraseColumn(const Cell* cells, int first, int last) const;
+
+    // The cursor (terminal_renderer_cursor.cpp).
     void placeCursor();
     void beginDrawing();
     void moveTo(int row, int column);
     void moveToWindowRow(int windowRow, int column);
     bool lineFeedMoves() const;
+    void noteCursorLookChanged();
+
+    // The colours and the output buffer (terminal_renderer_output.cpp).
     void setColours(int wanted);
     void setLookOf(Cell cell);
     void putCell(Cell cell);

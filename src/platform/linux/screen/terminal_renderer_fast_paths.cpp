@@ -1,6 +1,6 @@
 // The renderer's fast paths: the three ways the usual output is sent without
 // the general path's cell-by-cell work. Each gives exactly the bytes the
-// general path gives (terminal_renderer.cpp), and leaves the shadow, the
+// general path gives (terminal_renderer_rows.cpp), and leaves the shadow, the
 // cursor and the colours in force as it does:
 //
 //   1. sendTextOverBlank: a line of printable ASCII text in one set of colours

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-namespace dialogue {
+namespace arrangement {
 
 struct Variables {
     std::int16_t minimumLines = 0;
@@ -18,4 +18,4 @@ struct Variables {
     const std::string& phrase(int number) const { return phrases.at(static_cast<std::size_t>(number - 1)); }
 };
 
-}  // namespace dialogue
+}  // namespace arrangement
