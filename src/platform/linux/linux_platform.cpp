@@ -82,6 +82,8 @@ LinuxPlatform::LinuxPlatform() : devices_(std::make_unique<Devices>()) {
         TerminalKeyboard& keys = *p.terminalKeyboard;
         p.printer.watchForBreak(BreakWatch{keys.breakWakes(), [&keys] { return keys.breakTyped(); }});
         p.streams.holdErrorsUntilReleased();
+        // Said below the last screen, once the terminal is the shell's again.
+        if (const auto& problem = session.profile().entryProblem) p.streams.writeError("quendrilvasteum: " + *problem);
     }
     Terminal& terminal = p.view ? static_cast<Terminal&>(*p.view) : p.noTerminal;
     Keyboard& keyboard = p.terminalKeyboard ? static_cast<Keyboard&>(*p.terminalKeyboard) : p.noKeyboard;

@@ -92,6 +92,7 @@ TerminalProfile readTerminalProfile(std::uint8_t eraseByte) {
     profile.asksCursorColor = profile.cursorColorSet.empty() && rxvtUnicode;
     profile.colorFgBg = environment("COLORFGBG");
     profile.keySequences = std::move(entry.keySequences);
+    profile.entryProblem = std::move(entry.problem);
     return profile;
 }
 

@@ -33,6 +33,9 @@ struct TerminalProfile {
     bool asksCursorColor = false;
     // COLORFGBG: the terminal's default colours by their numbers.
     std::optional<std::string> colorFgBg;
+    // Why the terminal's terminfo entry could not be read, in one line; the
+    // program goes on without it. Nothing when it was read.
+    std::optional<std::string> entryProblem;
 
     // The facts the renderer draws with.
     TerminalCapabilities capabilities() const;

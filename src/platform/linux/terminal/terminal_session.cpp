@@ -92,8 +92,9 @@ ScreenChoice chooseScreen(int columns, int rows) {
 
 TerminalSession::TerminalSession() {
     assert(!handlerState.inForce && "one terminal session at a time");
-    // Known with a terminal or without one: the locale decides redirected text too.
-    profile_ = readTerminalProfile(kDefaultEraseByte);
+    // Known with a terminal or without one: the locale decides redirected
+    // text too. The rest of the profile is read once a terminal is used.
+    profile_.utf8 = localeSpeaksUtf8();
     fd_ = openTerminal();
     if (fd_ < 0) return;  // no terminal: the display memory alone, 80 x 25
     winsize size{};
@@ -110,7 +111,7 @@ TerminalSession::TerminalSession() {
         if (!screen_.problem) screen_ = ScreenChoice{};
         return;
     }
-    profile_.eraseByte = found.c_cc[VERASE];
+    profile_ = readTerminalProfile(found.c_cc[VERASE]);
 
     handlerState.fd = fd_;
     handlerState.wakeWrite = wake_->writeEnd();
