@@ -31,6 +31,9 @@ TEST_PACKAGES+=(clang-format-16)
 TEST_PACKAGES+=(xvfb xterm x11-apps xdotool)
 # rxvt-unicode under the same server: a terminal whose entry cannot set the cursor colour.
 TEST_PACKAGES+=(rxvt-unicode)
+# st (stterm): a terminal that sends its editing keys as its entry names them
+# only in keypad transmit mode.
+TEST_PACKAGES+=(stterm)
 # The WebAssembly build and its tests in node and headless Chromium; npm comes
 # with some builds of node, and is installed only when there is none.
 WEB_PACKAGES=(emscripten nodejs googletest chromium)
