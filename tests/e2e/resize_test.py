@@ -174,8 +174,7 @@ def run_listing_with_resizes(session):
 def main():
     binary = os.path.abspath(sys.argv[1])
     notice = makers_notice(binary)
-    session = ts.TypedSession(binary, notice, 80, 25, label="resize")
-    try:
+    with ts.TypedSession(binary, notice, 80, 25, label="resize") as session:
         session.start()
         # Some lines in the history before the program starts, so that a
         # redraw that loses lines of it, or pushes copies into it, shows.
@@ -193,10 +192,6 @@ def main():
         during = run_listing_with_resizes(session)
         print("%d of the %d resizes came before the listing was over" % (during, len(SMALLER) + 1))
         session.expect_normal_end()
-    except ts.SessionStopped:
-        pass
-    finally:
-        session.close()
     return exit_status()
 
 

@@ -20,10 +20,10 @@ import shutil
 import tempfile
 import subprocess
 import threading
-import time
 
 import arrangement_model as arrangement
 import cleanup
+import checks
 from checks import check
 from running import clean_faketime_leftovers
 from screen_model import ScreenModel
@@ -85,7 +85,7 @@ def terminal_screen_width(columns):
     return 80 if columns >= 80 else 40
 
 
-class TypedSession:
+class TypedSession(cleanup.Session):
     """One run of the program in a fresh terminal, in a temporary directory of
     its own, followed by a screen model."""
 
@@ -137,6 +137,11 @@ class TypedSession:
     def start(self):
         self.terminal.type("sh ./run")
 
+    def __exit__(self, kind, error, trace):
+        """Closes the session; a session stopped (its failure recorded) ends the block quietly."""
+        self.close()
+        return kind is not None and issubclass(kind, SessionStopped)
+
     def close(self):
         """Kills the terminal; a program still running goes with it (SIGHUP),
         and so does faketime, whose files are then removed; then the directory.
@@ -149,9 +154,7 @@ class TypedSession:
                 if self.workdir is not None:
                     faketime = read_file(self.path("pid"))
                     if faketime.isdigit():
-                        deadline = time.monotonic() + 5
-                        while os.path.exists("/proc/" + faketime) and time.monotonic() < deadline:
-                            time.sleep(0.02)
+                        checks.poll(lambda: not os.path.exists("/proc/" + faketime), 5)
                     clean_faketime_leftovers()
                     shutil.rmtree(self.workdir, ignore_errors=True)
         cleanup.unregister(self._cleanup)

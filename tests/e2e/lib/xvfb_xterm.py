@@ -18,9 +18,9 @@ import os
 import select
 import struct
 import subprocess
-import time
 
 import cleanup
+import checks
 from checks import check
 
 
@@ -36,17 +36,9 @@ def _stop(process):
 
 
 def poll(condition, timeout):
-    """Whether condition comes to hold within timeout seconds."""
-    deadline = time.monotonic() + timeout
-    while True:
-        try:
-            if condition():
-                return True
-        except (OSError, ValueError, IndexError, subprocess.CalledProcessError):
-            pass
-        if time.monotonic() >= deadline:
-            return False
-        time.sleep(0.05)
+    """Whether condition comes to hold within timeout seconds (checks.poll,
+    asked less often: a condition here is often a screenshot)."""
+    return checks.poll(condition, timeout, interval=0.05)
 
 
 class Screenshot:
@@ -90,7 +82,7 @@ class Screenshot:
         return min(xs), min(ys), max(xs) + 1, max(ys) + 1
 
 
-class XTerm:
+class XTerm(cleanup.Session):
     """A private Xvfb with one xterm of columns x rows running `sh script`;
     the script's first act should be `tty >"$QV_TTY_FILE"`."""
 
