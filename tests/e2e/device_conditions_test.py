@@ -15,7 +15,6 @@ import shlex
 import signal
 import socket
 import stat
-import subprocess
 import sys
 import tempfile
 import time
@@ -253,7 +252,7 @@ def run_to_the_wait_for_the_command(terminal, settings, errors):
     before = terminal.tty_settings()
     assignments = ' '.join('%s=%s' % (k, shlex.quote(v)) for k, v in settings.items())
     terminal.type('clear; env %s %s 2>%s; echo "ended $?"' % (assignments, shlex.quote(binary),
-                                                             shlex.quote(errors)))
+                                                              shlex.quote(errors)))
     if not terminal.wait(lambda: any('how few lines' in row for row in terminal.text()), 'the first prompt'):
         return None
     terminal.type('3')

@@ -60,7 +60,8 @@ def scenario(name, method, settings, message):
             assignments = ' '.join('%s=%s' % (k, shlex.quote(v)) for k, v in settings.items())
             terminal.type('clear; env %s faketime -f %s %s; echo "ended $?"' %
                           (assignments, shlex.quote(ds.CLOCK), shlex.quote(binary)))
-            if not terminal.wait(lambda: any('how few lines' in row for row in terminal.rows()), name + ': first prompt'):
+            if not terminal.wait(lambda: any('how few lines' in row for row in terminal.rows()),
+                                 name + ': first prompt'):
                 return
             terminal.type('3')
             for k in range(10):

@@ -6,7 +6,6 @@ and under a UTF-8 locale with the input ending inside a character, whose
 bytes are taken as they are."""
 
 import os
-import subprocess
 import sys
 
 import cleanup
@@ -25,7 +24,8 @@ PHRASES = [  # typed, taken
     ("", ""),
     ('"comma, inside"', "comma, inside"),
     ("  padded  ", "padded"),
-    ("a much longer phrase that takes up a good part of the row", "a much longer phrase that takes up a good part of the row"),
+    ("a much longer phrase that takes up a good part of the row",
+     "a much longer phrase that takes up a good part of the row"),
     ("zeta", "zeta"),
     ("eta", "eta"),
     ("theta", "theta"),

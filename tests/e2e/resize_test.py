@@ -163,9 +163,10 @@ def run_listing_with_resizes(session):
     if not same:
         differ = next(i for i in range(compared) if i >= len(tail) or tail[i] != scrolled[-compared + i])
         print("  from line %d: %r, expected %r" % (differ, tail[differ:differ + 3],
-                                                  scrolled[-compared + differ:][:3]))
+                                                   scrolled[-compared + differ:][:3]))
         print("  history ends", [t[:6] for t in tail[-5:]], "expected", [t[:6] for t in scrolled[-5:]])
-        print("  screen", [session.terminal.text()[r][:6] for r in range(6)], "model", [model.text(r)[:6] for r in range(1, 7)])
+        print("  screen", [session.terminal.text()[r][:6] for r in range(6)],
+              "model", [model.text(r)[:6] for r in range(1, 7)])
     session.plain_answer("", "n", "the answer")
     model.set_foreground(ts.BRIGHT_WHITE)
     return during

@@ -87,11 +87,13 @@ def main():
         feed(range(1, EARLY + 1))
         # The program now waits at the menu of pass EARLY + 1.
         if counter.wait_for(EARLY + 1) < EARLY + 1:
-            print('the program stopped early'); return 1
+            print('the program stopped early')
+            return 1
         early_peak, early_fds = sample(program.pid)
         feed(range(EARLY + 1, MENU_PASSES + 1))
         if counter.wait_for(MENU_PASSES + 1) < MENU_PASSES + 1:
-            print('the program stopped early'); return 1
+            print('the program stopped early')
+            return 1
         late_peak, late_fds = sample(program.pid)
         program.stdin.write(b'1\nn\n')
         program.stdin.close()

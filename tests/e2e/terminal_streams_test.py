@@ -150,7 +150,8 @@ def check_file_size_limit():
             pane.run(before="ulimit -f 1;")
             answers = ["3"] + PHRASES + ["4"]
             terminal = pane.terminal
-            terminal.wait(lambda: any(row.startswith("how few lines") for row in terminal.text()), what + ": the first prompt")
+            terminal.wait(lambda: any(row.startswith("how few lines") for row in terminal.text()),
+                          what + ": the first prompt")
             for answer in answers:
                 terminal.send(answer)
                 terminal.tmux("send-keys", "Enter")
@@ -191,7 +192,8 @@ def check_ending_signal(ending):
         with Pane(work) as pane:
             pane.run()
             terminal = pane.terminal
-            terminal.wait(lambda: any(row.startswith("how few lines") for row in terminal.text()), what + ": the first prompt")
+            terminal.wait(lambda: any(row.startswith("how few lines") for row in terminal.text()),
+                          what + ": the first prompt")
             pid = pane.pid()
             if pid is not None:
                 os.kill(pid, ending)

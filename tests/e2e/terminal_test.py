@@ -59,7 +59,7 @@ def run_to_end(workdir, environment, ending, program="./probe", columns=80, rows
 def expected_rows():
     """Rows 1 to 23 of the probe's last screen: lines 7 to 26, then three more."""
     return ["line %02d" % n for n in range(7, 27)] + [" ".join(w for w, _ in COLOURED_WORDS), GLYPHS,
-                                                       "end of output"]
+                                                      "end of output"]
 
 
 def check_settings_put_back(workdir, what, terminal=None):

@@ -107,7 +107,7 @@ def check_screen_dividers(screen, phrases):
             shown, fg = looks(screen)[row - 1][column - 1]
             if not check(shown == character and (character == " " or fg == code),
                          "dividers: row %d column %d is %r in %s (shown %r in %s)" % (row, column, character, code,
-                                                                                     shown, fg)):
+                                                                                      shown, fg)):
                 return
             column += 1
     check(text_of(screen[row]) == "" and text_of(screen[row + 1]) == texts.TRY_AGAIN.rstrip(),

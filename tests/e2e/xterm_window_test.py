@@ -19,7 +19,6 @@ import os
 import shlex
 import signal
 import sys
-import time
 
 import cleanup
 from checks import check, exit_status

@@ -15,14 +15,14 @@ import subprocess
 import tempfile
 import threading
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-
 import arrangement_model
 import cleanup
 import typed_session
 from checks import check
 from screen_model import ScreenModel
 from tmux_terminal import FOREGROUND_CODE, Terminal
+
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 # The typed session's frozen clock, 2026-12-22 13:45:30.25 UTC.
 FROZEN_TIME = "2026-12-22T13:45:30.250Z"

@@ -100,7 +100,8 @@ class TypedSession(cleanup.Session):
         self.notice = notice
         self.label = label or "%s %dx%d" % (term, columns, rows)
         # Where TERM is unset or has no entry, the program says so in a line after the end.
-        self.notes_after_end = 1 if term is None or subprocess.run(["infocmp", term], capture_output=True).returncode else 0
+        no_entry = term is None or subprocess.run(["infocmp", term], capture_output=True).returncode != 0
+        self.notes_after_end = 1 if no_entry else 0
         self.model = ScreenModel(terminal_screen_width(columns), rows)
         self.random = arrangement.RandomSource()
         self.minimum = 0

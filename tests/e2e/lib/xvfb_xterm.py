@@ -101,8 +101,8 @@ class XTerm(cleanup.Session):
         env.update(environment or {})
         self.env = env
         command = self._command(columns, rows, options, script)
-        self.xterm = subprocess.Popen(command, env=env, cwd=workdir, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                      start_new_session=True)
+        self.xterm = subprocess.Popen(command, env=env, cwd=workdir, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL, start_new_session=True)
         if not poll(lambda: os.path.exists(self.tty_file) and open(self.tty_file).read().strip(), 15):
             raise RuntimeError("the xterm did not start its script")
         self.tty = open(self.tty_file).read().strip()
@@ -118,8 +118,8 @@ class XTerm(cleanup.Session):
         read_end, write_end = os.pipe()
         try:
             self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                                          "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                         start_new_session=True)
+                                          "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                                         stderr=subprocess.DEVNULL, start_new_session=True)
         finally:
             os.close(write_end)
         number = b""
