@@ -86,6 +86,7 @@ check_install() {
     [ ! -e /usr/bin/quendrilvasteum ] && [ ! -e /usr/share/man/man1/quendrilvasteum.1.gz ] ||
         fail "dpkg -r left the package's files"
     flock -u 9
+    echo "installed with dpkg -i, checked and removed with dpkg -r"
 }
 
 check_deb() {
@@ -104,7 +105,7 @@ check_page_bundle() {
     local bundle=$1 page=$work/page/quendrilvasteum-page-$version
     unzip -q "$bundle" -d "$work/page"
     diff -r "$page" "$here/build-web/page" >/dev/null || fail "the page bundle's files are not those of build-web/page"
-    python3 "$here/tests/web/page_session_test.py" "$program" "$page" "$modules" --first >"$work/page.log" 2>&1 && tail -n 1 "$work/page.log" ||
+    python3 "$here/tests/web/page_session_test.py" "$program" "$page" "$modules" --first >"$work/page.log" 2>&1 ||
         { cat "$work/page.log"; fail "the unzipped page bundle fails the page's typed session"; }
 }
 
@@ -120,12 +121,13 @@ check_windows_zip() {
 
 [ $# -gt 0 ] || { echo "no artifacts to check"; exit 1; }
 for artifact in "$@"; do
+    before=$failed
     case $artifact in
     *.deb) check_deb "$artifact" ;;
     *-page-*.zip) check_page_bundle "$artifact" ;;
     *-windows-*.zip) check_windows_zip "$artifact" ;;
     *) fail "an artifact of no known kind: $artifact" ;;
     esac
+    [ $failed -ne $before ] || echo "${artifact##*/}: ok"
 done
-[ $failed -eq 0 ] || exit 1
-echo "release artifacts: ok ($(printf '%s ' "${@##*/}"))"
+[ $failed -eq 0 ]
