@@ -10,7 +10,8 @@
 #   bytes as the build's program, and man -l renders the manual page;
 # - the page bundle, unzipped: the files of the built page, and served, the
 #   page's whole typed session in headless Chromium;
-# - the Windows zip: the .exe and the manual page in text with CR LF line ends.
+# - the Windows zip: the .exe, which answers --version with the version under
+#   Wine, and the manual page in text with CR LF line ends.
 # Usage: release_test.sh PROGRAM NODE_MODULES ARTIFACT...
 #   (PROGRAM: the build's program; NODE_MODULES: puppeteer-core for the page)
 set -euo pipefail
@@ -117,6 +118,14 @@ check_windows_zip() {
     grep -q 'QUENDRILVASTEUM_DRIVE_C' "$manual" && grep -q "quendrilvasteum $version" "$manual" ||
         fail "the Windows zip holds no manual page in text"
     [ "$(grep -c $'\r$' "$manual")" -eq "$(wc -l <"$manual")" ] || fail "the Windows manual has lines without CR LF"
+    # Under Wine, in the Windows tests' prefix, when they have made it.
+    local prefix=$here/build-windows/wine-prefix answer
+    if [ -f "$prefix/system.reg" ]; then
+        answer=$(QV_WINE_PREFIX=$prefix "$here/windows/wine.sh" "$work/windows/$top/quendrilvasteum.exe" --version </dev/null | tr -d '\r') || true
+        [ "$answer" = "quendrilvasteum $version" ] || fail "the zip's .exe answers --version with '$answer' under Wine"
+    else
+        echo "no Wine prefix of the Windows tests in build-windows: the zip's .exe not run"
+    fi
 }
 
 [ $# -gt 0 ] || { echo "no artifacts to check"; exit 1; }
