@@ -82,6 +82,8 @@ LinuxPlatform::LinuxPlatform() : devices_(std::make_unique<Devices>()) {
         TerminalKeyboard& keys = *p.terminalKeyboard;
         p.printer.watchForBreak(BreakWatch{keys.breakWakes(), [&keys] { return keys.breakTyped(); }});
         p.streams.holdErrorsUntilReleased();
+        // Said below the last screen, once the terminal is the shell's again.
+        if (const auto& problem = session.profile().entryProblem) p.streams.writeError("quendrilvasteum: " + *problem);
     }
     Terminal& terminal = p.view ? static_cast<Terminal&>(*p.view) : p.noTerminal;
     Keyboard& keyboard = p.terminalKeyboard ? static_cast<Keyboard&>(*p.terminalKeyboard) : p.noKeyboard;
@@ -89,9 +91,13 @@ LinuxPlatform::LinuxPlatform() : devices_(std::make_unique<Devices>()) {
         Platform{p.display, terminal, keyboard, p.streams, p.clock, p.driveC, p.printer, p.dos});
 }
 
-LinuxPlatform::~LinuxPlatform() {
-    // The last screen stays; the terminal gets back its own modes and the cursor.
+LinuxPlatform::~LinuxPlatform() { end(); }
+
+bool LinuxPlatform::end() {
     Devices& p = *devices_;
+    if (ended_) return p.printer.printoutLost();
+    ended_ = true;
+    // The last screen stays; the terminal gets back its own modes and the cursor.
     if (p.renderer) {
         p.renderer->finish();
         p.display.setObserver(nullptr);
@@ -114,6 +120,7 @@ LinuxPlatform::~LinuxPlatform() {
     }
     p.streams.releaseErrors();
     if (interrupted) endByInterrupt();
+    return p.printer.printoutLost();
 }
 
 }  // namespace platform::linux_host

@@ -182,6 +182,39 @@ TEST(RoundToInt16, NearestWithHalvesToEvenAndOverflowOutsideTheRange) {
     }
 }
 
+// The rounding itself, past the 16-bit range too, where adding 2^52 leaves
+// no fraction bits: as nearbyint rounds in the default mode.
+TEST(RoundHalfToEven, AsNearbyintAcrossTheDoubles) {
+    const double cases[] = {0.0,
+                            -0.0,
+                            0.5,
+                            1.5,
+                            -2.5,
+                            1e-300,
+                            -1e-300,
+                            0x1p51 + 0.5,
+                            0x1p52 - 0.5,
+                            0x1p52 - 1.5,
+                            0x1p52,
+                            0x1p52 + 1,
+                            -(0x1p52 - 0.5),
+                            0x1p53 + 2,
+                            1e300,
+                            -1e300,
+                            INFINITY,
+                            -INFINITY,
+                            std::nextafter(0.5, 0.0),
+                            std::nextafter(0.5, 1.0),
+                            std::nextafter(0x1p52, 0.0)};
+    for (const double x : cases) {
+        const double expected = std::nearbyint(x);
+        const double got = console::roundHalfToEven(x);
+        EXPECT_EQ(got, expected) << "x = " << x;
+        EXPECT_EQ(std::signbit(got), std::signbit(expected)) << "x = " << x;
+    }
+    EXPECT_TRUE(std::isnan(console::roundHalfToEven(NAN)));
+}
+
 // Halves and their neighbours, small fractions and whole numbers across the
 // range, rounded as a plain floor-and-compare with halves to the even one.
 TEST(RoundToInt16, AgreesWithFloorAndHalvesToEvenAcrossTheRange) {

@@ -92,18 +92,20 @@ TEST(TerminalProfile, ReadsBackColourEraseAndKeysFromTheEntry) {
         const char* term;
         bool backColorErase;
         bool hasKeys;
+        const char* problem;  // what the line on standard error says, or nothing
     } cases[] = {
-        {__LINE__, "xterm-256color", true, true},
-        {__LINE__, "linux", true, true},
+        {__LINE__, "xterm-256color", true, true, nullptr},
+        {__LINE__, "linux", true, true, nullptr},
         // tmux's and GNU screen's own types say nothing of it.
-        {__LINE__, "screen", false, true},
-        {__LINE__, "screen-256color", false, true},
-        {__LINE__, "tmux-256color", false, true},
-        {__LINE__, "vt100", false, true},
-        // A type the database does not have, or none at all: nothing is known.
-        {__LINE__, "no-such-terminal", false, false},
-        {__LINE__, "../xterm-256color", false, false},
-        {__LINE__, nullptr, false, false},
+        {__LINE__, "screen", false, true, nullptr},
+        {__LINE__, "screen-256color", false, true, nullptr},
+        {__LINE__, "tmux-256color", false, true, nullptr},
+        {__LINE__, "vt100", false, true, nullptr},
+        // A type the database does not have, or none at all: nothing is
+        // known, and the program says so.
+        {__LINE__, "no-such-terminal", false, false, "TERM=no-such-terminal: not in terminfo, ANSI sequences used"},
+        {__LINE__, "../xterm-256color", false, false, "TERM=../xterm-256color: not in terminfo, ANSI sequences used"},
+        {__LINE__, nullptr, false, false, "TERM not set, ANSI sequences used"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -112,6 +114,7 @@ TEST(TerminalProfile, ReadsBackColourEraseAndKeysFromTheEntry) {
         EXPECT_EQ(profile.backColorErase, c.backColorErase);
         EXPECT_EQ(profile.capabilities().backColorErase, c.backColorErase);
         EXPECT_EQ(!profile.keySequences.empty(), c.hasKeys);
+        EXPECT_EQ(profile.entryProblem, c.problem ? std::optional<std::string>(c.problem) : std::nullopt);
     }
 }
 
@@ -176,6 +179,35 @@ TEST(TerminalProfile, TheCursorStyleBackByTheEntryOrAsRxvtUnicodeHasIt) {
         ScopedVariable term("TERM", c.term);
         const TerminalProfile profile = readTerminalProfile(platform::kDefaultEraseByte);
         EXPECT_EQ(profile.capabilities().cursorStyleReset.view(), c.reset);
+    }
+}
+
+// The keypad transmit mode and its end, as the entry has them: expanded,
+// padding left out; a mode that cannot be left is not used.
+TEST(TerminalProfile, TheKeypadTransmitModeOfTheEntry) {
+    struct {
+        int line;
+        const char* term;
+        const char* transmit;
+        const char* local;
+    } cases[] = {
+        {__LINE__, "xterm", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>"},
+        {__LINE__, "st-256color", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>"},
+        {__LINE__, "screen", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>"},
+        {__LINE__, "wy75ap", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>"},  // with padding: $<10/>
+        {__LINE__, "intext", "\x1e:\xb4\x16%",
+         "\x16"
+         "9"},  // %% in smkx
+        {__LINE__, "linux", "", ""},
+        {__LINE__, "dumb", "", ""},
+        {__LINE__, nullptr, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ScopedVariable term("TERM", c.term);
+        const TerminalProfile profile = readTerminalProfile(platform::kDefaultEraseByte);
+        EXPECT_EQ(profile.keypadTransmit.view(), c.transmit);
+        EXPECT_EQ(profile.keypadLocal.view(), c.local);
     }
 }
 

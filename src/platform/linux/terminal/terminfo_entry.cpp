@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "platform/linux/devices/print_command.h"
 #include "platform/linux/terminal/terminal_capabilities.h"
+#include "platform/linux/terminal/terminfo_string.h"
 
 // term.h names every capability as a macro, so it comes last.
 #include <term.h>
@@ -52,38 +54,60 @@ constexpr std::array kKeyCapabilities{
     KeyCapability{"kent", Key::typed(13)},
 };
 
-// A string capability of the current entry; empty when the entry lacks it
-// (null) or the name is not a string capability at all ((char*)-1).
-std::string stringCapability(const char* name) {
+// A string capability of the current entry as it is stored; empty when the
+// entry lacks it (null) or the name is not a string capability at all
+// ((char*)-1).
+std::string storedString(const char* name) {
     const char* const value = tigetstr(name);
     if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
     return value;
 }
 
+// A string capability that takes no parameters, expanded (padding left
+// out); empty where it names a parameter or cannot be expanded.
+std::string plainString(const char* name) {
+    const auto expansion = expandTerminfoString(storedString(name));
+    if (!expansion || expansion->parametersNamed != 0) return {};
+    return expansion->bytes;
+}
+
 // A flag of the current entry; false when absent or not a flag (-1).
 bool flagCapability(const char* name) { return tigetflag(name) > 0; }
 
-// The cursor's colour set to the program's (Cs takes the colour as its one
-// string parameter). Only where the entry has both Cs and Cr, so that the
-// colour can always be put back.
+// The cursor's colour set to the program's: Cs with the colour as its one
+// parameter, a text. Taken only where its expansion names that parameter
+// alone and holds the colour, and where the entry's Cr puts the colour back.
 std::string cursorColorSet() {
-    const std::string set = stringCapability("Cs");
-    if (set.empty() || stringCapability("Cr").empty()) return {};
-    const std::string colour(kCursorColor);
-    const char* const expanded = tiparm(set.c_str(), colour.c_str());
-    return expanded == nullptr ? std::string() : std::string(expanded);
+    const TerminfoParameter colour = TerminfoParameter::ofText(kCursorColor);
+    const auto expansion = expandTerminfoString(storedString("Cs"), std::span(&colour, 1));
+    if (!expansion || expansion->parametersNamed != 1U || expansion->bytes.find(kCursorColor) == std::string::npos)
+        return {};
+    if (plainString("Cr").empty()) return {};
+    return expansion->bytes;
+}
+
+// The keypad transmit mode, only where it can be left again.
+void readKeypadMode(TerminfoEntry& entry) {
+    entry.keypadTransmit = plainString("smkx");
+    entry.keypadLocal = plainString("rmkx");
+    if (entry.keypadTransmit.empty() || entry.keypadLocal.empty()) {
+        entry.keypadTransmit.clear();
+        entry.keypadLocal.clear();
+    }
 }
 
 void readCurrentEntry(TerminfoEntry& entry) {
     entry.backColorErase = flagCapability("bce");
     entry.autoRightMargin = flagCapability("am");
     entry.eatNewlineGlitch = flagCapability("xenl");
-    entry.insertCharacter = stringCapability("ich1");
-    entry.cursorStyleReset = stringCapability("Se");
+    entry.insertCharacter = plainString("ich1");
+    entry.cursorStyleReset = plainString("Se");
     entry.cursorColorSet = cursorColorSet();
-    if (!entry.cursorColorSet.empty()) entry.cursorColorReset = stringCapability("Cr");
+    if (!entry.cursorColorSet.empty()) entry.cursorColorReset = plainString("Cr");
+    readKeypadMode(entry);
+    // The keys are what the terminal sends, compared as they are stored.
     for (const KeyCapability& capability : kKeyCapabilities) {
-        std::string bytes = stringCapability(capability.name);
+        std::string bytes = storedString(capability.name);
         if (!bytes.empty()) entry.keySequences.push_back({std::move(bytes), capability.key});
     }
 }
@@ -92,12 +116,22 @@ void readCurrentEntry(TerminfoEntry& entry) {
 
 TerminfoEntry readTerminfoEntry(const std::string& terminalType) {
     TerminfoEntry entry;
-    if (terminalType.empty()) return entry;
+    constexpr std::string_view kFallback = ", ANSI sequences used";
+    if (terminalType.empty()) {
+        entry.problem = "TERM not set" + std::string(kFallback);
+        return entry;
+    }
     // Reading an entry makes it the library's current terminal; whatever was
     // current before is put back and the entry read is freed.
     TERMINAL* const before = cur_term;
     int status = 0;
-    if (setupterm(terminalType.c_str(), -1, &status) == 0) readCurrentEntry(entry);  // 0 is OK
+    if (setupterm(terminalType.c_str(), -1, &status) == 0) {  // 0 is OK
+        readCurrentEntry(entry);
+    } else {
+        // -1: no database at all; 0: no such type; 1: a printing terminal.
+        entry.problem = "TERM=" + oneLine(terminalType) +
+                        (status == -1 ? ": no terminfo database" : ": not in terminfo") + std::string(kFallback);
+    }
     TERMINAL* const read = set_curterm(before);
     if (read != nullptr && read != before) del_curterm(read);
     return entry;

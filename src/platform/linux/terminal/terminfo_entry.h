@@ -3,6 +3,7 @@
 // byte sequences of the keys the program tells apart.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,20 @@ struct TerminfoEntry {
     std::string cursorStyleReset;   // "Se": the terminal's own cursor style back; empty when none
     std::string cursorColorSet;     // "Cs" with the program's cursor colour; empty when none
     std::string cursorColorReset;   // "Cr": the terminal's own cursor colour back; empty when none
+    // "smkx" and "rmkx": the keypad transmit mode, in which the terminal sends
+    // the entry's key strings, and out of it again; both empty unless the
+    // entry has both, as plain strings.
+    std::string keypadTransmit;
+    std::string keypadLocal;
     std::vector<KeySequence> keySequences;
+    // Why no entry could be read (TERM unset, a type the database lacks, no
+    // database), in one line; nothing when it was read.
+    std::optional<std::string> problem;
 };
 
 // The entry of a terminal type (TERM), read with the terminal database
-// library; an empty entry for an empty name or a type the database lacks.
+// library; an empty entry, with its problem, for an empty name or a type the
+// database lacks.
 TerminfoEntry readTerminfoEntry(const std::string& terminalType);
 
 }  // namespace platform::linux_host
