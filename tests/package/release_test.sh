@@ -122,7 +122,7 @@ check_windows_zip() {
     local prefix=$here/build-windows/wine-prefix answer
     if [ -f "$prefix/system.reg" ]; then
         answer=$(QV_WINE_PREFIX=$prefix "$here/windows/wine.sh" "$work/windows/$top/quendrilvasteum.exe" --version </dev/null | tr -d '\r') || true
-        [ "$answer" = "quendrilvasteum $version" ] || fail "the zip's .exe answers --version with '$answer' under Wine"
+        [ "$answer" = "quendrilvasteum $version" ] || fail "the zip's .exe answers --version with '${answer%%$'\n'*}' under Wine"
     else
         echo "no Wine prefix of the Windows tests in build-windows: the zip's .exe not run"
     fi
