@@ -141,7 +141,9 @@ async function readScreen(tab) {
     }, VGA);
 }
 
-// The file's bytes as the browser's storage holds them, read past the page's own code.
+// The file's bytes as the browser's storage holds them, read past the page's
+// own code: the record of the file (its size and its last block) and its full
+// blocks of 4096 bytes, each under [name, number].
 async function storedFile(tab, name) {
     return tab.evaluate((fileName) => new Promise((resolve, reject) => {
         const opening = indexedDB.open("quendrilvasteum");
@@ -150,13 +152,24 @@ async function storedFile(tab, name) {
         opening.onerror = () => (opening.error && opening.error.name === "AbortError" ? resolve(null) : reject(opening.error));
         opening.onsuccess = () => {
             const database = opening.result;
-            if (!database.objectStoreNames.contains("drive_c")) {
+            if (!database.objectStoreNames.contains("files")) {
                 resolve(null);
                 return;
             }
-            const reading = database.transaction("drive_c").objectStore("drive_c").get(fileName);
-            reading.onsuccess = () => resolve(reading.result === undefined ? null : [...new Uint8Array(reading.result)]);
-            reading.onerror = () => reject(reading.error);
+            const transaction = database.transaction(["files", "chunks"]);
+            const record = transaction.objectStore("files").get(fileName);
+            const blocks = transaction.objectStore("chunks").getAll(IDBKeyRange.bound([fileName, 0], [fileName, Infinity]));
+            transaction.oncomplete = () => {
+                if (record.result === undefined) {
+                    resolve(null);
+                    return;
+                }
+                const bytes = [];
+                for (const block of blocks.result) bytes.push(...block);
+                bytes.push(...record.result.last);
+                resolve(bytes.length === record.result.size ? bytes : { torn: bytes.length, size: record.result.size });
+            };
+            transaction.onerror = () => reject(transaction.error);
         };
     }), name);
 }

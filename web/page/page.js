@@ -159,7 +159,6 @@
             document.body.classList.remove("printing");
         });
         document.getElementById("download-printout").addEventListener("click", () => download(page.printout, "printout.txt"));
-        if (!navigator.locks) showMessage("This browser gives the page no locks: two tabs appending to results.txt at once may lose lines.");
         run();
     }
 
