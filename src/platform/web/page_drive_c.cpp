@@ -70,7 +70,13 @@ DosResult<FileHandle> PageDriveC::create(std::string_view dosPath) { return open
 DosResult<FileHandle> PageDriveC::openStored(std::string_view dosPath, bool create) {
     const std::optional<std::string> name = storedNameOf(dosPath);
     if (!name) return {DosStatus::failed(codes::PathNotFound), 0};
-    screen_.present();
+    // The screen as the program has drawn it, at most every tenth of a second
+    // while files are worked on, as a PC's screen shows what is written to it.
+    const double now = emscripten_get_now();
+    if (now - presentedAt_ >= kPresentEveryMilliseconds) {
+        screen_.present();
+        presentedAt_ = now;
+    }
     const int opened = pageOpenFile(name->c_str(), create ? 1 : 0);
     if (opened <= 0) return {statusOf(-opened), 0};
     const FileHandle handle = nextHandle_++;

@@ -22,8 +22,8 @@ namespace platform::web_host {
 
 class PageDriveC final : public DriveC {
 public:
-    // screen: shown before every open, so that the page shows what the
-    // program has drawn while it works on a file.
+    // screen: shown now and then before an open, so that the page shows
+    // what the program has drawn while it works on files.
     explicit PageDriveC(Terminal& screen) : screen_(screen) {}
     ~PageDriveC() override;
     PageDriveC(const PageDriveC&) = delete;
@@ -45,7 +45,10 @@ private:
     DosResult<FileHandle> openStored(std::string_view dosPath, bool create);
     OpenFile* fileOf(FileHandle handle);
 
+    static constexpr double kPresentEveryMilliseconds = 100;
+
     Terminal& screen_;
+    double presentedAt_ = -kPresentEveryMilliseconds;
     std::map<FileHandle, OpenFile> files_;
     FileHandle nextHandle_ = 5;  // 0 to 4 are DOS's standard handles
 };

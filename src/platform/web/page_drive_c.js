@@ -1,17 +1,17 @@
 // Drive C of the page: the files of its root directory, by upper-case name,
 // in the browser's storage (IndexedDB), shared by every tab of the page.
 //
-// A file is kept as blocks of 4096 bytes, so that a line costs the same at
-// any size of the file: its record in the store "files" holds its size, the
-// bytes of its last, partly filled block and a count of the writes it has
-// had; each full block is a record of its own in the store "chunks", under
-// [name, block number]. An append reads the record (and the block before it
-// when the last 128 bytes reach back into it) and stores the record again,
-// with a full block now and then.
+// A file is kept in blocks of 128 bytes, so that a line costs the same at
+// any size of the file: its record in the store "files" holds its size, its
+// last one or two blocks (from 128 to 255 bytes, or the whole of a smaller
+// file: always its last 128 bytes) and a count of the writes it has had;
+// every block before those is a record of its own in the same store, under
+// [name, block number]. An append reads the record and stores it again
+// (with a block that has moved out of it, now and then).
 //
 // Each open of a file is one readwrite transaction of IndexedDB, from the
 // open to the write that ends with its commit. The browser runs readwrite
-// transactions on the same stores one after the other, in every tab of the
+// transactions on the same store one after the other, in every tab of the
 // page, so no other tab's line can come between the reading of the file's
 // end and the writing of the line: no line is lost or torn, with or without
 // any lock. The transaction stays open while the program reads and writes
@@ -25,8 +25,15 @@
 // The outcomes the program reads (platform/web/page_drive_c.cpp).
 const DriveOutcome = { Stored: 0, Missing: 1, NoRoom: 2, Changed: 3, Failed: 4 };
 
-const blockSize = 4096;
-const stores = ["files", "chunks"];
+const blockSize = 128;
+const store = "files";
+
+// The number of full blocks that a file of the size keeps apart from its
+// record: all but the last full one, so that the record always holds the
+// last 128 bytes at least.
+function blocksApart(size) {
+    return Math.max(0, Math.floor(size / blockSize) - 1);
+}
 
 // One open of a file: what the program has read of it, and the transaction
 // it runs in.
@@ -35,30 +42,30 @@ class OpenStoredFile {
         this.drive = drive;
         this.name = name;
         this.transaction = transaction;
-        this.record = record;  // { size, last, writes }
-        this.blocks = new Map();  // full blocks read, by number
+        this.record = record;  // { size, end, writes }: end holds the bytes after the blocks apart
+        this.blocks = new Map();  // blocks apart read, by number
     }
 
     get size() {
         return this.record.size;
     }
 
-    lastBlockNumber() {
-        return Math.floor(this.record.size / blockSize);
-    }
-
     // The bytes of a block as the file has them now, when they are at hand:
-    // the last block's from the record, a full block's once read.
+    // from the record's end, or a block apart once read.
     blockAtHand(number) {
-        if (number >= this.lastBlockNumber()) return number === this.lastBlockNumber() ? this.record.last : new Uint8Array(0);
-        return this.blocks.get(number) || null;
+        const apart = blocksApart(this.record.size);
+        if (number < apart) return this.blocks.get(number) || null;
+        const from = (number - apart) * blockSize;
+        return this.record.end.subarray(Math.min(from, this.record.end.length),
+                                        Math.min(from + blockSize, this.record.end.length));
     }
 
-    // The full blocks that the bytes from position to position + length touch
-    // and that have not been read.
+    // The blocks apart that the bytes from position to position + length
+    // touch and that have not been read.
     blocksMissing(position, length) {
         const missing = [];
-        const last = Math.min(Math.floor((position + Math.max(length, 1) - 1) / blockSize), this.lastBlockNumber() - 1);
+        const last = Math.min(Math.floor((position + Math.max(length, 1) - 1) / blockSize),
+                              blocksApart(this.record.size) - 1);
         for (let number = Math.floor(position / blockSize); number <= last; ++number) {
             if (!this.blocks.has(number)) missing.push(number);
         }
@@ -81,7 +88,7 @@ class OpenStoredFile {
         return Math.max(0, end - position);
     }
 
-    // Makes requests (makeRequest(files, chunks) makes them and gives the
+    // Makes requests (makeRequest(files) makes them and gives the
     // last) in the open's own transaction while the browser keeps it open,
     // otherwise in a new one in which the file is still as this open knows
     // it; gives the promise of the last one's result, or of null when another
@@ -107,11 +114,12 @@ class OpenStoredFile {
         const missing = this.blocksMissing(position, length);
         if (missing.length === 0) return DriveOutcome.Stored;
         try {
-            const got = await this.request((files, chunks) => {
+            const got = await this.request((files) => {
                 let request = null;
                 for (const number of missing) {
-                    request = chunks.get([this.name, number]);
-                    request.onsuccess = () => this.blocks.set(number, request.result || new Uint8Array(blockSize));
+                    const block = files.get([this.name, number]);
+                    block.onsuccess = () => this.blocks.set(number, block.result || new Uint8Array(blockSize));
+                    request = block;
                 }
                 return request;
             });
@@ -125,48 +133,51 @@ class OpenStoredFile {
     // bytes) and commits them; gives the outcome.
     async write(position, bytes) {
         if (bytes.length === 0) return DriveOutcome.Stored;
-        const start = Math.min(position, this.record.size);
+        const oldSize = this.record.size;
+        const start = Math.min(position, oldSize);
         const loaded = await this.load(start, position + bytes.length - start);
         if (loaded !== DriveOutcome.Stored) return loaded;
         try {
-            const size = Math.max(this.record.size, position + bytes.length);
-            const lastNumber = Math.floor(size / blockSize);
-            const changed = new Map();
-            for (let number = Math.floor(start / blockSize); number * blockSize < position + bytes.length; ++number) {
-                const block = new Uint8Array(blockSize);
-                block.set(this.blockAtHand(number));
-                const from = Math.max(position, number * blockSize);
-                const to = Math.min(position + bytes.length, (number + 1) * blockSize);
-                block.set(bytes.subarray(from - position, to - position), from - number * blockSize);
-                changed.set(number, block);
+            // The bytes from the first block the write touches (or the
+            // record's end, when that starts earlier) to the new end.
+            const size = Math.max(oldSize, position + bytes.length);
+            const first = Math.min(Math.floor(start / blockSize), blocksApart(oldSize));
+            const changed = new Uint8Array(size - first * blockSize);
+            for (let number = first; number * blockSize < oldSize; ++number) {
+                changed.set(this.blockAtHand(number), (number - first) * blockSize);
             }
-            const record = {
-                size,
-                last: (changed.get(lastNumber) || this.blockAtHand(lastNumber)).slice(0, size % blockSize),
-                writes: this.record.writes + 1,
-            };
-            const stored = await this.request((files, chunks) => {
-                for (const [number, block] of changed) {
-                    if (number < lastNumber) chunks.put(block, [this.name, number]);
-                }
-                return files.put(record, this.name);
+            changed.set(bytes, position - first * blockSize);
+            const apart = blocksApart(size);
+            const record = { size, end: changed.slice((apart - first) * blockSize), writes: this.record.writes + 1 };
+            const newBlocks = [];
+            for (let number = first; number < apart; ++number) {
+                newBlocks.push([number, changed.slice((number - first) * blockSize, (number - first + 1) * blockSize)]);
+            }
+            const stored = await this.request((files) => {
+                for (const [number, block] of newBlocks) files.put(block, [this.name, number]);
+                const put = files.put(record, this.name);
+                // Nothing more comes in this transaction: the browser may
+                // commit it with the put rather than after it.
+                this.transaction.commit();
+                return put;
             });
             if (stored === null) return DriveOutcome.Changed;
             const outcome = await this.transaction.done;
             this.transaction = null;
             if (outcome !== DriveOutcome.Stored) return outcome;
             this.record = record;
-            for (const [number, block] of changed) {
-                if (number < lastNumber) this.blocks.set(number, block);
-            }
+            for (const [number, block] of newBlocks) this.blocks.set(number, block);
             this.drive.written(this.name, bytes);
             return DriveOutcome.Stored;
         } catch (error) {
-            // The transaction has ended without the write: its error tells why.
+            // Nothing of the write may stay: the transaction is given up, and
+            // its end or the error tells why it failed.
             const transaction = this.transaction;
             this.transaction = null;
-            const outcome = transaction ? await transaction.done : DriveOutcome.Failed;
-            return outcome === DriveOutcome.Stored ? PageDriveC.outcomeOf(error) : outcome;
+            if (!transaction) return PageDriveC.outcomeOf(error);
+            transaction.abort();
+            const outcome = await transaction.done;
+            return outcome === DriveOutcome.NoRoom ? outcome : PageDriveC.outcomeOf(error);
         }
     }
 }
@@ -175,7 +186,7 @@ class OpenStoredFile {
 class StorageTransaction {
     constructor(database, mode) {
         this.finished = false;
-        this.transaction = database.transaction(stores, mode);
+        this.transaction = database.transaction(store, mode);
         this.done = new Promise((resolve) => {
             this.transaction.oncomplete = () => {
                 this.finished = true;
@@ -188,14 +199,27 @@ class StorageTransaction {
         });
     }
 
-    // makeRequest(files, chunks) makes the requests; the promise of the result
+    abort() {
+        try {
+            this.transaction.abort();
+        } catch (error) {
+            // It has ended already.
+        }
+    }
+
+    // Asks the browser to commit once the requests made have been carried out.
+    commit() {
+        if (this.transaction.commit) this.transaction.commit();
+    }
+
+    // makeRequest(files) makes the requests; the promise of the result
     // of the one it gives, resolved in that request's success, while the
     // transaction can still take requests.
     request(makeRequest) {
         return new Promise((resolve, reject) => {
-            const request = makeRequest(this.transaction.objectStore("files"), this.transaction.objectStore("chunks"));
-            request.onsuccess = () => resolve(request.result);
-            request.onerror = () => reject(request.error);
+            const request = makeRequest(this.transaction.objectStore(store));
+            request.addEventListener("success", () => resolve(request.result));
+            request.addEventListener("error", () => reject(request.error));
         });
     }
 }
@@ -234,13 +258,12 @@ class PageDriveC {
             const request = version === undefined ? indexedDB.open(this.databaseName)
                                                   : indexedDB.open(this.databaseName, version);
             request.onupgradeneeded = () => PageDriveC.upgrade(request.result, request.transaction);
-            request.onsuccess = () => resolve(request.result);
-            request.onerror = () => reject(request.error);
+            request.addEventListener("success", () => resolve(request.result));
+            request.addEventListener("error", () => reject(request.error));
             request.onblocked = () => {};
         });
         let database = await open();
-        if (stores.some((name) => !database.objectStoreNames.contains(name)) ||
-            database.objectStoreNames.contains("drive_c")) {
+        if (!database.objectStoreNames.contains(store) || database.objectStoreNames.contains("drive_c")) {
             const version = database.version + 1;
             database.close();
             database = await open(version);
@@ -254,12 +277,9 @@ class PageDriveC {
     }
 
     static upgrade(database, transaction) {
-        for (const name of stores) {
-            if (!database.objectStoreNames.contains(name)) database.createObjectStore(name);
-        }
+        if (!database.objectStoreNames.contains(store)) database.createObjectStore(store);
         if (!database.objectStoreNames.contains("drive_c")) return;
-        const files = transaction.objectStore("files");
-        const chunks = transaction.objectStore("chunks");
+        const files = transaction.objectStore(store);
         const walk = transaction.objectStore("drive_c").openCursor();
         walk.onsuccess = () => {
             const cursor = walk.result;
@@ -268,11 +288,11 @@ class PageDriveC {
                 return;
             }
             const bytes = new Uint8Array(cursor.value);
-            const full = Math.floor(bytes.length / blockSize);
-            for (let number = 0; number < full; ++number) {
-                chunks.put(bytes.slice(number * blockSize, (number + 1) * blockSize), [cursor.key, number]);
+            const apart = blocksApart(bytes.length);
+            for (let number = 0; number < apart; ++number) {
+                files.put(bytes.slice(number * blockSize, (number + 1) * blockSize), [cursor.key, number]);
             }
-            files.put({ size: bytes.length, last: bytes.slice(full * blockSize), writes: 0 }, cursor.key);
+            files.put({ size: bytes.length, end: bytes.slice(apart * blockSize), writes: 0 }, cursor.key);
             cursor.continue();
         };
     }
@@ -300,7 +320,7 @@ class PageDriveC {
             let record = await transaction.request((files) => files.get(name));
             if (record === undefined) {
                 if (!create) return -DriveOutcome.Missing;
-                record = { size: 0, last: new Uint8Array(0), writes: 0 };
+                record = { size: 0, end: new Uint8Array(0), writes: 0 };
                 transaction.request((files) => files.add(record, name)).catch(() => {});
                 const outcome = await transaction.done;
                 if (outcome !== DriveOutcome.Stored) return -outcome;
@@ -337,15 +357,15 @@ class PageDriveC {
         const range = IDBKeyRange.bound([name, 0], [name, Infinity]);
         const [record, blocks] = await Promise.all([
             transaction.request((files) => files.get(name)),
-            transaction.request((files, chunks) => chunks.getAll(range)),
+            transaction.request((files) => files.getAll(range)),
         ]).catch(() => {
             throw new Error("the browser's storage could not be read");
         });
         if (record === undefined) return null;
         const bytes = new Uint8Array(record.size);
-        const full = Math.floor(record.size / blockSize);
-        for (let number = 0; number < full && number < blocks.length; ++number) bytes.set(blocks[number], number * blockSize);
-        bytes.set(record.last, full * blockSize);
+        const apart = blocksApart(record.size);
+        for (let number = 0; number < apart && number < blocks.length; ++number) bytes.set(blocks[number], number * blockSize);
+        bytes.set(record.end, apart * blockSize);
         return bytes;
     }
 
@@ -353,7 +373,7 @@ class PageDriveC {
     async remove(name) {
         const transaction = await this.transaction("readwrite");
         transaction.request((files) => files.delete(name)).catch(() => {});
-        transaction.request((files, chunks) => chunks.delete(IDBKeyRange.bound([name, 0], [name, Infinity]))).catch(() => {});
+        transaction.request((files) => files.delete(IDBKeyRange.bound([name, 0], [name, Infinity]))).catch(() => {});
         if ((await transaction.done) !== DriveOutcome.Stored) throw new Error("the browser's storage could not be changed");
     }
 }
