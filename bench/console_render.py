@@ -12,7 +12,7 @@
     processor that has been waiting computes far slower at first on this kind
     of machine). For comparison, the best of runs a process each.
 
-usage: bench/console_render.py [build directory, default build | path/to/console_render_bench]
+usage: bench/console_render.py [build directory, default build-bench | path/to/console_render_bench]
 """
 
 import os
@@ -30,8 +30,10 @@ def run(*args):
 
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    given = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build")
-    if os.path.isdir(given):
+    given = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build-bench")
+    if os.path.isdir(given) or len(sys.argv) <= 1:
+        subprocess.run(["cmake", "-S", root, "-B", given, "-DQUENDRILVASTEUM_BENCH=ON"], check=True,
+                       stdout=subprocess.DEVNULL)
         subprocess.run(["cmake", "--build", given, "--target", "console_render_bench"], check=True,
                        stdout=subprocess.DEVNULL)
         bench = os.path.join(given, "console_render_bench")

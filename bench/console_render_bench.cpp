@@ -34,8 +34,8 @@
 #include "console/console.h"
 #include "drained_terminal.h"
 #include "memory_host.h"
-#include "platform/linux/descriptor_writes.h"
-#include "platform/linux/terminal_renderer.h"
+#include "platform/linux/process/descriptor_writes.h"
+#include "platform/linux/screen/terminal_renderer.h"
 #include "platform/platform.h"
 
 namespace {

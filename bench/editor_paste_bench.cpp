@@ -21,7 +21,7 @@
 #include "console/console.h"
 #include "console/line_editor.h"
 #include "memory_host.h"
-#include "platform/linux/terminal_renderer.h"
+#include "platform/linux/screen/terminal_renderer.h"
 #include "support/swapped_device.h"
 
 namespace {

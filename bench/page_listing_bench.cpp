@@ -10,15 +10,15 @@
 #include "arrangement/arrangement_generator.h"
 #include "arrangement/screen_listings.h"
 #include "console/console.h"
-#include "console/random_source.h"
+#include "console/seed_clock.h"
 #include "memory_host.h"
 
 namespace {
 
 // The answers the page benchmark types: phrase k is 2k times the letter after
 // the k-th of the alphabet ("bb", "cccc", ...).
-dialogue::Variables benchVariables() {
-    dialogue::Variables variables;
+arrangement::Variables benchVariables() {
+    arrangement::Variables variables;
     variables.minimumLines = 32757;
     for (int number = 1; number <= 10; ++number)
         variables.phrases[number - 1] =
@@ -26,7 +26,7 @@ dialogue::Variables benchVariables() {
     return variables;
 }
 
-double listingSeconds(const dialogue::Variables& variables) {
+double listingSeconds(const arrangement::Variables& variables) {
     bench::MemoryHost host;
     console::Console console{host.platform};
     console::RandomSource random;
@@ -40,7 +40,7 @@ double listingSeconds(const dialogue::Variables& variables) {
 }  // namespace
 
 int main() {
-    const dialogue::Variables variables = benchVariables();
+    const arrangement::Variables variables = benchVariables();
     listingSeconds(variables);
     std::printf("%.6f\n", listingSeconds(variables));
     return 0;

@@ -5,7 +5,7 @@ a file, run in turn. Prints the median time of each over the rounds and their
 ratio with its target. cat is timed as a shell starts it with its output
 redirected (sh -c 'exec cat ...'), the baseline of the target, and also
 started directly on an output opened for it, without the shell's own start.
-Usage: bench/printer_listing.py [build directory, default build]"""
+Usage: bench/printer_listing.py [build directory, default build-bench]"""
 
 import os
 import statistics
@@ -18,7 +18,9 @@ ROUNDS = 41
 TARGET = 1.2
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, 'build')
+build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, 'build-bench')
+subprocess.run(['cmake', '-S', root, '-B', build, '-DQUENDRILVASTEUM_BENCH=ON'], check=True,
+               stdout=subprocess.DEVNULL)
 subprocess.run(['cmake', '--build', build, '--target', 'printer_listing_bench'], check=True,
                stdout=subprocess.DEVNULL)
 program = os.path.join(build, 'printer_listing_bench')

@@ -12,13 +12,13 @@
 #include "console/channels.h"
 #include "console/console.h"
 #include "memory_host.h"
-#include "platform/linux/linux_printer_port.h"
+#include "platform/linux/devices/linux_printer_port.h"
 #include "support/swapped_device.h"
 
 namespace {
 
-dialogue::Variables benchVariables() {
-    dialogue::Variables variables;
+arrangement::Variables benchVariables() {
+    arrangement::Variables variables;
     variables.minimumLines = 32757;  // the first value from the start state adds 10
     for (int number = 1; number <= 10; ++number)
         variables.phrases[number - 1] = std::string(80, static_cast<char>('a' + number));
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     bench::MemoryHost host;
-    const dialogue::Variables variables = benchVariables();
+    const arrangement::Variables variables = benchVariables();
     console::RandomSource random;
     arrangement::ArrangementGenerator generator{variables, random, console::SeedClock{host.clock}};
     if (expected) {

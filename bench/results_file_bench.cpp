@@ -21,7 +21,7 @@
 #include "console/channels.h"
 #include "console/console.h"
 #include "memory_host.h"
-#include "platform/linux/linux_drive_c.h"
+#include "platform/linux/devices/linux_drive_c.h"
 #include "support/swapped_device.h"
 
 namespace {
@@ -31,8 +31,8 @@ constexpr double kTarget = 1.1;
 constexpr double kBigFileTarget = 1.1;
 constexpr off_t kBigFileSize = off_t{1} << 30;
 
-dialogue::Variables benchVariables() {
-    dialogue::Variables variables;
+arrangement::Variables benchVariables() {
+    arrangement::Variables variables;
     variables.minimumLines = 32757;  // the first value from the start state adds 10
     for (int number = 1; number <= 10; ++number)
         variables.phrases[number - 1] = "phrase " + std::string(static_cast<std::size_t>(number), 'a' + number);
@@ -40,7 +40,7 @@ dialogue::Variables benchVariables() {
 }
 
 // The lines a run appends: its phrases and the separator, each with CR LF.
-std::vector<std::string> drawnLines(const dialogue::Variables& variables, platform::Clock& clock) {
+std::vector<std::string> drawnLines(const arrangement::Variables& variables, platform::Clock& clock) {
     console::RandomSource random;
     arrangement::ArrangementGenerator generator{variables, random, console::SeedClock{clock}};
     generator.beginRun();
@@ -98,7 +98,7 @@ int main() {
     bench::MemoryHost host;
     platform::linux_host::LinuxDriveC drive{{directory, false}};
     platform::Platform onDisk = testing_support::withDevice(host.platform, drive);
-    const dialogue::Variables variables = benchVariables();
+    const arrangement::Variables variables = benchVariables();
     const std::vector<std::string> lines = drawnLines(variables, host.clock);
     console::Console console{onDisk};
     console::Channels channels{onDisk};

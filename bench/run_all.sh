@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDRILVASTEUM_TESTS=OFF >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDRILVASTEUM_TESTS=OFF -DQUENDRILVASTEUM_BENCH=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" >/dev/null
 
 summary=()

@@ -16,11 +16,12 @@
 #    tmux-256color and xterm-256color against the least bytes (the text, CR LF
 #    and a 5-byte colour change where the colour changes).
 # Prints the ratios.
-# Usage: bench/screen_lines.sh [build directory, default build]
+# Usage: bench/screen_lines.sh [build directory, default build-bench]
 # SCREEN_LINES_ROUNDS sets the rounds taken in turn (default 61).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build}
+build=${1:-build-bench}
+cmake -S . -B "$build" -DQUENDRILVASTEUM_BENCH=ON >/dev/null
 rounds=${SCREEN_LINES_ROUNDS:-61}
 processes=11
 cmake --build "$build" --target screen_lines_bench >/dev/null

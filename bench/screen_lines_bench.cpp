@@ -43,12 +43,12 @@
 #include "arrangement/arrangement_generator.h"
 #include "arrangement/screen_listings.h"
 #include "console/console.h"
-#include "console/random_source.h"
+#include "console/seed_clock.h"
 #include "drained_terminal.h"
 #include "memory_host.h"
-#include "platform/linux/descriptor_writes.h"
-#include "platform/linux/terminal_profile.h"
-#include "platform/linux/terminal_renderer.h"
+#include "platform/linux/process/descriptor_writes.h"
+#include "platform/linux/screen/terminal_renderer.h"
+#include "platform/linux/terminal/terminal_profile.h"
 #include "support/swapped_device.h"
 
 namespace {
@@ -69,8 +69,8 @@ struct DrawnLine {
 };
 
 // Phrases of a few lengths, up to the 20 characters of a typical entry.
-dialogue::Variables benchVariables() {
-    dialogue::Variables variables;
+arrangement::Variables benchVariables() {
+    arrangement::Variables variables;
     variables.minimumLines = 32757;  // the first value from the start state adds 10 (9.56 rounded)
     for (int number = 1; number <= 10; ++number)
         variables.phrases[number - 1] =
@@ -79,7 +79,7 @@ dialogue::Variables benchVariables() {
 }
 
 // The lines the run draws, from the same start state and clock.
-std::vector<DrawnLine> drawnLines(const dialogue::Variables& variables, platform::Clock& clock) {
+std::vector<DrawnLine> drawnLines(const arrangement::Variables& variables, platform::Clock& clock) {
     console::RandomSource random;
     arrangement::ArrangementGenerator generator{variables, random, console::SeedClock{clock}};
     generator.beginRun();
@@ -132,7 +132,7 @@ bool sameScrollArea(const platform::DisplayMemory& a, const platform::DisplayMem
 // The listing through a console whose screen the renderer shows, its bytes
 // going to a sink; the screen is presented at the end.
 template <typename Sink>
-void listOnTerminal(const dialogue::Variables& variables, Sink sink,
+void listOnTerminal(const arrangement::Variables& variables, Sink sink,
                     platform::linux_host::TerminalCapabilities capabilities = kXterm) {
     bench::MemoryHost host;
     platform::linux_host::TerminalRenderer renderer(host.display, capabilities, sink);
@@ -150,7 +150,7 @@ void listOnTerminal(const dialogue::Variables& variables, Sink sink,
 int compareInMemory() {
     bench::MemoryHost listingHost;
     bench::MemoryHost directHost;
-    const dialogue::Variables variables = benchVariables();
+    const arrangement::Variables variables = benchVariables();
     const std::vector<DrawnLine> lines = drawnLines(variables, listingHost.clock);
 
     console::Console console{listingHost.platform};
@@ -185,7 +185,7 @@ std::size_t leastBytes(const std::vector<DrawnLine>& lines) {
 // The listing's bytes under each terminal type, as the terminal's profile
 // (its terminfo entry) describes it, against the least bytes.
 int compareBytes() {
-    const dialogue::Variables variables = benchVariables();
+    const arrangement::Variables variables = benchVariables();
     bench::StoppedClock clock;
     const std::size_t least = leastBytes(drawnLines(variables, clock));
     for (const char* type : kTerminalTypes) {
@@ -221,7 +221,7 @@ int usage() {
 int main(int argc, char** argv) {
     if (argc == 1) return compareInMemory();
     const std::string mode = argv[1];
-    const dialogue::Variables variables = benchVariables();
+    const arrangement::Variables variables = benchVariables();
     auto listingInTerminal = [&variables] {
         return bench::secondsInTerminal([&variables](int slave) {
             listOnTerminal(variables,

@@ -26,7 +26,7 @@ target_link_libraries(quendrilvasteum_dialogue PUBLIC quendrilvasteum_arrangemen
 # and the whole program on it but the entry as quendrilvasteum_core, so that
 # the tests run the same code as the program.
 function(quendrilvasteum_machine name)
-  file(GLOB sources CONFIGURE_DEPENDS ${QV_ROOT}/src/platform/${name}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${QV_ROOT}/src/platform/${name}/*.cpp)
   add_library(quendrilvasteum_platform_${name} STATIC ${sources})
   target_link_libraries(quendrilvasteum_platform_${name} PUBLIC quendrilvasteum_platform)
   add_library(quendrilvasteum_core INTERFACE)

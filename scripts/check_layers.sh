@@ -5,9 +5,8 @@
 #   platform/ (the interfaces and the machine-independent parts): platform/ alone
 #   platform/linux/, platform/web/ (the machines): platform/ and their own folder
 #   console/: console/ and platform/ (not a machine's folder)
-#   arrangement/: arrangement/, console/, dialogue/variables.h (the one record
-#     that points back) and the platform headers the console hands upward
-#   dialogue/: dialogue/, arrangement/, console/ and those platform headers
+#   arrangement/: arrangement/ and console/
+#   dialogue/: dialogue/, arrangement/ and console/
 #   main.cpp and page_main.cpp, the entries, build a machine and may include anything.
 # And only src/platform/linux includes POSIX or terminal headers.
 #   scripts/check_layers.sh [ROOT]    (ROOT: the tree to check, default this one)
@@ -15,9 +14,6 @@ set -euo pipefail
 root=${1:-"$(dirname "$0")/.."}
 cd "$root/src"
 
-# The platform headers whose types the console's own interface hands upward:
-# the keys it takes and the cursor shapes it shows.
-console_exports='platform/cell.h|platform/keyboard.h'
 # The POSIX, Linux and terminal headers (<csignal> and the rest of the C++
 # library are standard and allowed everywhere).
 posix_headers='unistd\.h|fcntl\.h|termios\.h|signal\.h|poll\.h|pthread\.h|dirent\.h|pwd\.h|grp\.h|langinfo\.h|spawn\.h|glob\.h|fnmatch\.h|sched\.h|semaphore\.h|syslog\.h|malloc\.h|mntent\.h|wait\.h|netdb\.h|term\.h|curses\.h|ncurses\.h|termcap\.h|(sys|arpa|netinet|linux|ncursesw)/.*'
@@ -29,8 +25,8 @@ allowed_for() {
         platform/web/*) echo 'platform/[a-z0-9_]+\.h|platform/web/.*' ;;
         platform/*) echo 'platform/[a-z0-9_]+\.h' ;;
         console/*) echo 'console/.*|platform/[a-z0-9_]+\.h' ;;
-        arrangement/*) echo "arrangement/.*|console/.*|dialogue/variables\\.h|$console_exports" ;;
-        dialogue/*) echo "dialogue/.*|arrangement/.*|console/.*|$console_exports" ;;
+        arrangement/*) echo 'arrangement/.*|console/.*' ;;
+        dialogue/*) echo 'dialogue/.*|arrangement/.*|console/.*' ;;
         main.cpp | page_main.cpp) echo '.*' ;;
         *) echo '' ;;
     esac

@@ -10,9 +10,9 @@ need_packages() {
     [ ${#missing[@]} -eq 0 ] && return 0
     if [ "$(id -u)" -eq 0 ]; then
         echo "installing: ${missing[*]}" >&2
-        if ! DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null; then
+        if ! DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -qq "${missing[@]}" >/dev/null; then
             apt-get update -qq >/dev/null &&
-                DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null || return 1
+                DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -qq "${missing[@]}" >/dev/null || return 1
         fi
     else
         echo "missing packages; install them with:" >&2
@@ -34,3 +34,6 @@ TEST_PACKAGES+=(rxvt-unicode)
 # The WebAssembly build and its tests in node and headless Chromium; npm comes
 # with some builds of node, and is installed only when there is none.
 WEB_PACKAGES=(emscripten nodejs googletest chromium)
+# The release artifacts (scripts/package): the Debian package built and
+# checked, the zips, and the manual page in text (man, col).
+PACKAGE_PACKAGES=(debhelper dpkg-dev lintian zip unzip man-db groff-base bsdextrautils)

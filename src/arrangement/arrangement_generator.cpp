@@ -1,5 +1,7 @@
 #include "arrangement/arrangement_generator.h"
 
+#include "console/rounding.h"
+
 namespace arrangement {
 
 // In every draw v × 10 is formed in double precision, where it is exact (v has

@@ -7,16 +7,17 @@
 #include <cstdint>
 #include <string>
 
+#include "arrangement/variables.h"
 #include "console/call_site.h"
-#include "console/random_source.h"
+#include "console/seed_clock.h"
 #include "console/text_color.h"
-#include "dialogue/variables.h"
 
 namespace arrangement {
 
 class ArrangementGenerator {
 public:
-    ArrangementGenerator(const dialogue::Variables& variables, console::RandomSource& random, console::SeedClock clock)
+    ArrangementGenerator(const arrangement::Variables& variables, console::RandomSource& random,
+                         console::SeedClock clock)
         : variables_(variables), random_(random), clock_(clock) {}
 
     // Reseeds the random source from the clock.
@@ -29,7 +30,7 @@ public:
     const std::string& drawPhrase();
 
 private:
-    const dialogue::Variables& variables_;
+    const arrangement::Variables& variables_;
     console::RandomSource& random_;
     console::SeedClock clock_;
 };

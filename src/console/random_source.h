@@ -1,5 +1,4 @@
-// The random source, the clock reading it is reseeded from, and the
-// conversion of a computed real to a signed 16-bit integer.
+// The random source.
 //
 // The source is a 24-bit linear congruential generator: its whole state is
 // one 24-bit number, 050000h at start-up and never reset. A reseed replaces
@@ -9,9 +8,6 @@
 #pragma once
 
 #include <cstdint>
-
-#include "console/call_site.h"
-#include "platform/clock.h"
 
 namespace console {
 
@@ -30,24 +26,5 @@ public:
 private:
     std::uint32_t state_ = startState;
 };
-
-// Seconds since midnight, local time, in hundredths, as the nearest single.
-float clockSeconds(platform::Clock& clock);
-
-// The clock as the outputs see it: what an output run reseeds the random
-// source from, so that the layers above read no device of their own.
-class SeedClock {
-public:
-    explicit SeedClock(platform::Clock& clock) : clock_(clock) {}
-
-    // Reseeds the source from the clock's seconds, widened to double precision.
-    void reseed(RandomSource& random) const { random.reseed(static_cast<double>(clockSeconds(clock_))); }
-
-private:
-    platform::Clock& clock_;
-};
-
-// Nearest integer, an exact half to the even neighbour; "Overflow" outside -32768 to 32767.
-std::int16_t roundToInt16(double x, CallSite where = CallSite::current());
 
 }  // namespace console

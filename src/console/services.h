@@ -4,7 +4,7 @@
 
 #include "console/channels.h"
 #include "console/console.h"
-#include "console/random_source.h"
+#include "console/seed_clock.h"
 #include "platform/platform.h"
 
 namespace console {

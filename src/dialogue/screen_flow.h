@@ -3,10 +3,13 @@
 // its result; at End the flow returns, which is the normal end of the program.
 #pragma once
 
+#include "arrangement/variables.h"
 #include "dialogue/output_method.h"
-#include "dialogue/variables.h"
 
 namespace dialogue {
+
+// The record the screens fill, kept by the arrangement that reads it.
+using arrangement::Variables;
 
 enum class FlowState : std::uint8_t { Introduction, PhraseEntry, OutputMenu, Output, RepeatPrompts, End };
 

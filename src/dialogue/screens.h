@@ -4,10 +4,10 @@
 
 #include <string_view>
 
+#include "arrangement/variables.h"
 #include "console/console.h"
 #include "dialogue/output_method.h"
 #include "dialogue/screen_flow.h"
-#include "dialogue/variables.h"
 
 namespace dialogue {
 

@@ -17,6 +17,9 @@ struct MemoryBlockResize {
     std::uint16_t largestAvailable = 0;  // paragraphs, when the call failed
 };
 
+// Every platform answers with CurrentDos; the start-up checks still ask, so that
+// their reports for an older DOS or a short memory block are kept and tested
+// through a test double.
 class Dos {
 public:
     virtual ~Dos() = default;

@@ -13,8 +13,8 @@
 #include "console/run_time_error.h"
 #include "console/start_program.h"
 #include "platform/linux/linux_platform.h"
-#include "platform/linux/signal_policy.h"
-#include "platform/linux/standard_descriptors.h"
+#include "platform/linux/process/signal_policy.h"
+#include "platform/linux/process/standard_descriptors.h"
 
 namespace {
 

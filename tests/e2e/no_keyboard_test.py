@@ -10,29 +10,15 @@ case and to the same terminal, opened for writing only, in the other."""
 
 import os
 import pty
-import select
 import subprocess
 import sys
 
 import cleanup
 from checks import check, exit_status
+from pseudo_terminal import read_more
 
 binary = os.path.abspath(sys.argv[1])
 UNPRIVILEGED = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
-
-
-def drained(master):
-    """What the terminal's other side has received so far."""
-    got = b""
-    while select.select([master], [], [], 0.2)[0]:
-        try:
-            chunk = os.read(master, 4096)
-        except OSError:
-            break
-        if not chunk:
-            break
-        got += chunk
-    return got
 
 
 def settings(descriptor):
@@ -57,7 +43,7 @@ def check_refused(outputs_on_terminal):
                     status = ended.returncode
                 except subprocess.TimeoutExpired:
                     status = "still running after 20 s"
-            shown = drained(master)
+            shown = read_more(master, quiet=0.2)
             if outputs_on_terminal:
                 message, written = shown, b""
             else:

@@ -28,13 +28,13 @@ check "the tree as it stands passes" 'run_with "" ""'
 
 # file | planted line | whether the check must fail
 cases=(
-    'dialogue/screen_flow.cpp|#include "platform/linux/linux_clock.h"|fail'
+    'dialogue/screen_flow.cpp|#include "platform/linux/devices/linux_clock.h"|fail'
     'dialogue/program.cpp|#include "platform/platform.h"|fail'
     'arrangement/screen_listings.cpp|#include "platform/display_memory.h"|fail'
     'arrangement/arrangement_generator.h|#include "dialogue/screens.h"|fail'
     'console/console.cpp|#include "arrangement/arrangement_generator.h"|fail'
-    'console/line_editor.cpp|#include "dialogue/variables.h"|fail'
-    'console/console.cpp|#include "platform/linux/terminal_renderer.h"|fail'
+    'console/line_editor.cpp|#include "arrangement/variables.h"|fail'
+    'console/console.cpp|#include "platform/linux/screen/terminal_renderer.h"|fail'
     'platform/display_memory.cpp|#include "console/console.h"|fail'
     'platform/key_decoder.cpp|#include "platform/linux/terminfo_keys.h"|fail'
     'console/console.cpp|#include <unistd.h>|fail'
@@ -42,9 +42,10 @@ cases=(
     'dialogue/program.cpp|#  include <sys/ioctl.h>|fail'
     'arrangement/results_file.cpp|#include <term.h>|fail'
     'console/console.cpp|#include "platform/display_memory.h"|pass'
-    'arrangement/results_file.cpp|#include "dialogue/variables.h"|pass'
-    'dialogue/program.cpp|#include "platform/keyboard.h"|pass'
-    'platform/linux/linux_clock.cpp|#include <unistd.h>|pass'
+    'arrangement/results_file.cpp|#include "arrangement/variables.h"|pass'
+    'arrangement/results_file.cpp|#include "platform/keyboard.h"|fail'
+    'dialogue/program.cpp|#include "platform/keyboard.h"|fail'
+    'platform/linux/devices/linux_clock.cpp|#include <unistd.h>|pass'
     'console/console.cpp|#include <csignal>|pass'
 )
 for row in "${cases[@]}"; do

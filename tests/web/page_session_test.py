@@ -13,8 +13,9 @@ read back from the page cell by cell at a frozen time of day:
   keyboard alone reaching the controls, the prompt told to screen readers,
   and nothing loaded from anywhere but the page's own server.
 
-usage: page_session_test.py PROGRAM PAGE_DIRECTORY NODE_MODULES
-(PROGRAM: the Linux build, which gives the maker's notice the page must show.)"""
+usage: page_session_test.py PROGRAM PAGE_DIRECTORY NODE_MODULES [--first]
+(PROGRAM: the Linux build, which gives the maker's notice the page must show;
+--first: only the whole typed session, and that nothing comes from elsewhere.)"""
 
 import os
 import struct
@@ -29,6 +30,7 @@ from checks import check, exit_status
 from running import makers_notice
 
 program, page_directory, modules = sys.argv[1:4]
+FIRST_ONLY = sys.argv[4:] == ["--first"]
 SEED = ts.SEED
 RESULTS = "RESULTS.TXT"
 
@@ -318,14 +320,15 @@ def main():
     browser = pb.PageBrowser(page_directory, modules)
     try:
         check_whole_session(browser, notice)
-        check_printout(browser, notice)
-        check_two_tabs_appending(browser, notice)
-        check_screenshot(browser)
-        check_break(browser, notice, "Control+c")
-        check_break(browser, notice, "Pause")
-        check_narrow_page_and_label_line(browser, notice)
-        check_accessibility(browser)
-        check_history_and_paste(browser)
+        if not FIRST_ONLY:
+            check_printout(browser, notice)
+            check_two_tabs_appending(browser, notice)
+            check_screenshot(browser)
+            check_break(browser, notice, "Control+c")
+            check_break(browser, notice, "Pause")
+            check_narrow_page_and_label_line(browser, notice)
+            check_accessibility(browser)
+            check_history_and_paste(browser)
         off = browser.request("offPage")
         check(off == [], "the page loads nothing from elsewhere (%s)" % off[:3])
     finally:

@@ -2,15 +2,15 @@
 
 #include <optional>
 
-#include "platform/linux/break_signal.h"
-#include "platform/linux/linux_clock.h"
-#include "platform/linux/linux_drive_c.h"
-#include "platform/linux/linux_printer_port.h"
-#include "platform/linux/linux_standard_streams.h"
-#include "platform/linux/signal_policy.h"
-#include "platform/linux/terminal_keyboard.h"
-#include "platform/linux/terminal_renderer.h"
-#include "platform/linux/terminal_session.h"
+#include "platform/linux/devices/linux_clock.h"
+#include "platform/linux/devices/linux_drive_c.h"
+#include "platform/linux/devices/linux_printer_port.h"
+#include "platform/linux/keys/terminal_keyboard.h"
+#include "platform/linux/process/break_signal.h"
+#include "platform/linux/process/linux_standard_streams.h"
+#include "platform/linux/process/signal_policy.h"
+#include "platform/linux/screen/terminal_renderer.h"
+#include "platform/linux/terminal/terminal_session.h"
 #include "platform/null_devices.h"
 
 namespace platform::linux_host {
@@ -82,6 +82,8 @@ LinuxPlatform::LinuxPlatform() : devices_(std::make_unique<Devices>()) {
         TerminalKeyboard& keys = *p.terminalKeyboard;
         p.printer.watchForBreak(BreakWatch{keys.breakWakes(), [&keys] { return keys.breakTyped(); }});
         p.streams.holdErrorsUntilReleased();
+        // Said below the last screen, once the terminal is the shell's again.
+        if (const auto& problem = session.profile().entryProblem) p.streams.writeError("quendrilvasteum: " + *problem);
     }
     Terminal& terminal = p.view ? static_cast<Terminal&>(*p.view) : p.noTerminal;
     Keyboard& keyboard = p.terminalKeyboard ? static_cast<Keyboard&>(*p.terminalKeyboard) : p.noKeyboard;
@@ -89,9 +91,13 @@ LinuxPlatform::LinuxPlatform() : devices_(std::make_unique<Devices>()) {
         Platform{p.display, terminal, keyboard, p.streams, p.clock, p.driveC, p.printer, p.dos});
 }
 
-LinuxPlatform::~LinuxPlatform() {
-    // The last screen stays; the terminal gets back its own modes and the cursor.
+LinuxPlatform::~LinuxPlatform() { end(); }
+
+bool LinuxPlatform::end() {
     Devices& p = *devices_;
+    if (ended_) return p.printer.printoutLost();
+    ended_ = true;
+    // The last screen stays; the terminal gets back its own modes and the cursor.
     if (p.renderer) {
         p.renderer->finish();
         p.display.setObserver(nullptr);
@@ -114,6 +120,7 @@ LinuxPlatform::~LinuxPlatform() {
     }
     p.streams.releaseErrors();
     if (interrupted) endByInterrupt();
+    return p.printer.printoutLost();
 }
 
 }  // namespace platform::linux_host

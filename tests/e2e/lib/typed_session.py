@@ -18,6 +18,7 @@ import os
 import shlex
 import shutil
 import tempfile
+import subprocess
 import threading
 import time
 
@@ -98,6 +99,8 @@ class TypedSession:
         self.workdir = tempfile.mkdtemp(prefix="qv-session-")
         self.notice = notice
         self.label = label or "%s %dx%d" % (term, columns, rows)
+        # Where TERM is unset or has no entry, the program says so in a line after the end.
+        self.notes_after_end = 1 if term is None or subprocess.run(["infocmp", term], capture_output=True).returncode else 0
         self.model = ScreenModel(terminal_screen_width(columns), rows)
         self.random = arrangement.RandomSource()
         self.minimum = 0
@@ -329,8 +332,9 @@ class TypedSession:
     # The end.
 
     def status_shown(self):
-        """The exit status the shell echoed on the row where the program left the cursor."""
-        text = self.terminal.text()[self.model.row - 1]
+        """The exit status the shell echoed on the row where the program left
+        the cursor, or below the program's notes."""
+        text = self.terminal.text()[self.model.row - 1 + self.notes_after_end]
         return int(text[len("status="):]) if text.startswith("status=") else None
 
     def expect_normal_end(self):
@@ -339,8 +343,12 @@ class TypedSession:
         if not terminal.wait(lambda: read_file(self.path("after")), "%s: the program's end" % self.label):
             return
         row = self.model.row
+        for note in terminal.text()[row - 1:row - 1 + self.notes_after_end]:
+            check(note.startswith("quendrilvasteum: TERM") and note.endswith("ANSI sequences used"),
+                  "%s: the line saying there is no terminfo entry, below the last screen (%r)" % (self.label, note))
         check(self.status_shown() == 0, "%s: exit status 0 on the row below the last screen" % self.label)
-        check(terminal.text()[row].startswith("$"), "%s: the shell's prompt follows" % self.label)
+        check(terminal.text()[row + self.notes_after_end].startswith("$"),
+              "%s: the shell's prompt follows" % self.label)
         differences = self.differences(last_row=row - 1)
         check(not differences, "%s: the last screen stays as it was" % self.label)
         for difference in differences:

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "console/rounding.h"
 #include "console/run_time_error.h"
 #include "support/memory_platform.h"
 #include "support/random_steering.h"
@@ -21,7 +22,7 @@ class ArrangementGeneratorTest : public ::testing::Test {
 protected:
     testing_support::FixedClock clock;  // 13:45:30.25
     console::RandomSource random;
-    dialogue::Variables variables;
+    arrangement::Variables variables;
     arrangement::ArrangementGenerator generator{variables, random, console::SeedClock{clock}};
 
     void SetUp() override {

@@ -8,8 +8,9 @@
 
 #include "arrangement/printer_listing.h"
 #include "arrangement/results_file.h"
+#include "console/rounding.h"
 #include "console/run_time_error.h"
-#include "platform/linux/linux_drive_c.h"
+#include "platform/linux/devices/linux_drive_c.h"
 #include "support/memory_platform.h"
 #include "support/swapped_device.h"
 #include "support/temporary_directory.h"
@@ -28,7 +29,7 @@ protected:
     console::Console console{machine.platform};
     console::Channels channels{machine.platform};
     console::RandomSource random;
-    dialogue::Variables variables;
+    arrangement::Variables variables;
     arrangement::ArrangementGenerator generator{variables, random, console::SeedClock{machine.clock}};
 
     void SetUp() override {
@@ -90,6 +91,19 @@ TEST_F(DeviceOutputsTest, TwoRunsWithTheCounts2And1LeaveFiveLines) {
     arrangement::runResultsFile(generator, console, channels);
     EXPECT_EQ(resultsFile(), asLines(first) + kSeparator + asLines(second) + kSeparator);
     EXPECT_FALSE(machine.driveC.files.contains("C:\\results.txt"));
+}
+
+TEST_F(DeviceOutputsTest, PhrasesTypedWithAnEndOfFileMarkStayWholeRunAfterRun) {
+    const std::string phrase =
+        "AAAA\x1A"
+        "BBBB";
+    variables.phrases.fill(phrase);
+    for (int count : {2, 1}) {
+        makeNextCount(count);
+        arrangement::runResultsFile(generator, console, channels);
+    }
+    const std::string line = phrase + "\r\n";
+    EXPECT_EQ(resultsFile(), line + line + kSeparator + line + kSeparator);
 }
 
 TEST_F(DeviceOutputsTest, EveryFileLineHasAnOpenAndACloseOfItsOwn) {

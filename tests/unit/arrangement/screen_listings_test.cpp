@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/rounding.h"
 #include "console/run_time_error.h"
 #include "support/memory_platform.h"
 
@@ -29,7 +30,7 @@ protected:
     testing_support::MemoryPlatform machine;  // the clock reads 13:45:30.25
     console::Console console{machine.platform};
     console::RandomSource random;
-    dialogue::Variables variables;
+    arrangement::Variables variables;
     arrangement::ArrangementGenerator generator{variables, random, console::SeedClock{machine.clock}};
 
     void SetUp() override {

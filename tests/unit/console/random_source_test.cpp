@@ -8,7 +8,9 @@
 #include <cmath>
 #include <optional>
 
+#include "console/rounding.h"
 #include "console/run_time_error.h"
+#include "console/seed_clock.h"
 #include "support/memory_platform.h"
 #include "support/random_steering.h"
 
@@ -178,6 +180,39 @@ TEST(RoundToInt16, NearestWithHalvesToEvenAndOverflowOutsideTheRange) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(rounded(c.x), c.expected);
     }
+}
+
+// The rounding itself, past the 16-bit range too, where adding 2^52 leaves
+// no fraction bits: as nearbyint rounds in the default mode.
+TEST(RoundHalfToEven, AsNearbyintAcrossTheDoubles) {
+    const double cases[] = {0.0,
+                            -0.0,
+                            0.5,
+                            1.5,
+                            -2.5,
+                            1e-300,
+                            -1e-300,
+                            0x1p51 + 0.5,
+                            0x1p52 - 0.5,
+                            0x1p52 - 1.5,
+                            0x1p52,
+                            0x1p52 + 1,
+                            -(0x1p52 - 0.5),
+                            0x1p53 + 2,
+                            1e300,
+                            -1e300,
+                            INFINITY,
+                            -INFINITY,
+                            std::nextafter(0.5, 0.0),
+                            std::nextafter(0.5, 1.0),
+                            std::nextafter(0x1p52, 0.0)};
+    for (const double x : cases) {
+        const double expected = std::nearbyint(x);
+        const double got = console::roundHalfToEven(x);
+        EXPECT_EQ(got, expected) << "x = " << x;
+        EXPECT_EQ(std::signbit(got), std::signbit(expected)) << "x = " << x;
+    }
+    EXPECT_TRUE(std::isnan(console::roundHalfToEven(NAN)));
 }
 
 // Halves and their neighbours, small fractions and whole numbers across the

@@ -18,11 +18,11 @@ using dialogue::RepeatChoice;
 // Records every operation the flow calls and answers from a script.
 class ScriptedScreens final : public dialogue::ScreenOperations {
 public:
-    void runIntroduction(dialogue::Variables& variables) override {
+    void runIntroduction(arrangement::Variables& variables) override {
         calls.push_back("introduction");
         variables.minimumLines = nextMinimum++;
     }
-    void runPhraseEntry(dialogue::Variables& variables) override {
+    void runPhraseEntry(arrangement::Variables& variables) override {
         calls.push_back("phrases");
         for (auto& phrase : variables.phrases) phrase = "set " + std::to_string(nextMinimum - 1);
     }
@@ -30,7 +30,7 @@ public:
         calls.push_back("menu");
         return menuAnswer;
     }
-    void runOutput(OutputMethod method, const dialogue::Variables& variables) override {
+    void runOutput(OutputMethod method, const arrangement::Variables& variables) override {
         calls.push_back("output " + std::to_string(static_cast<int>(method)));
         minimumsSeen.push_back(variables.minimumLines);
     }

@@ -29,7 +29,7 @@ class ScreensTest : public ::testing::Test {
 protected:
     MemoryPlatform machine;
     console::Console console{machine.platform};
-    dialogue::Variables variables;
+    arrangement::Variables variables;
 
     // Leaves something on the screen, as the screen before would.
     void SetUp() override {

@@ -2,7 +2,7 @@
 // Cr in its terminfo entry: which terminals get it, which reported colours
 // are taken, how it is put back, and the bytes the renderer and the signal
 // handlers' put-back send for it.
-#include "platform/linux/cursor_color.h"
+#include "platform/linux/terminal/cursor_color.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <string>
 
 #include "platform/display_memory.h"
-#include "platform/linux/put_back_string.h"
-#include "platform/linux/terminal_profile.h"
-#include "platform/linux/terminal_renderer.h"
+#include "platform/linux/screen/terminal_renderer.h"
+#include "platform/linux/terminal/put_back_string.h"
+#include "platform/linux/terminal/terminal_profile.h"
 
 namespace {
 

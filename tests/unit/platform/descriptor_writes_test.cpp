@@ -1,7 +1,7 @@
 // Writing a whole buffer: every byte through a non-blocking pipe whose reader
 // is slow, and the failures that must be seen (a reader that has gone, a full
 // device) reported with their errno.
-#include "platform/linux/descriptor_writes.h"
+#include "platform/linux/process/descriptor_writes.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The control sequences the program sends, byte for byte: these are what the
 // terminal is asked to do, so their bytes are the requirement.
-#include "platform/linux/escape_sequences.h"
+#include "platform/linux/screen/escape_sequences.h"
 
 #include <gtest/gtest.h>
 

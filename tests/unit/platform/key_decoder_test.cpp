@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/terminfo_entry.h"
+#include "platform/linux/terminal/terminfo_entry.h"
 #include "unit/platform/key_printing.h"
 
 namespace {

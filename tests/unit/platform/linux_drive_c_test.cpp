@@ -1,7 +1,7 @@
 // Drive C on Linux, in temporary directories: where the drive and the results
 // file are, how host failures come out as run-time errors, and the lock that
 // keeps copies of the program appending at once from overwriting each other.
-#include "platform/linux/linux_drive_c.h"
+#include "platform/linux/devices/linux_drive_c.h"
 
 #include <fcntl.h>
 #include <grp.h>

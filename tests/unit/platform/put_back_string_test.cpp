@@ -1,6 +1,6 @@
 // The put-back string of the signal handlers: the terminal's own modes back,
 // and its cursor style and colour too once the program has changed them.
-#include "platform/linux/put_back_string.h"
+#include "platform/linux/terminal/put_back_string.h"
 
 #include <gtest/gtest.h>
 

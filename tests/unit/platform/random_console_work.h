@@ -10,7 +10,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "platform/linux/terminal_renderer.h"
+#include "platform/linux/screen/terminal_renderer.h"
 #include "support/memory_platform.h"
 
 namespace renderer_testing {

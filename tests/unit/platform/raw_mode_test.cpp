@@ -1,7 +1,7 @@
 // Raw mode from the settings found: exactly the flags the program has always
 // set by hand (cfmakeraw's, with reads that return at once), whatever was in
 // force before, and nothing else changed.
-#include "platform/linux/raw_mode.h"
+#include "platform/linux/terminal/raw_mode.h"
 
 #include <gtest/gtest.h>
 

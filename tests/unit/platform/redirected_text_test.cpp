@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/linux/linux_standard_streams.h"
+#include "platform/linux/process/linux_standard_streams.h"
 
 namespace {
 

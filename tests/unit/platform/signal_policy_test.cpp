@@ -1,7 +1,7 @@
 // The signal policy: every disposition it sets, the signals it leaves ignored,
 // the dispositions put back when it is cleared, and an ending by a signal that
 // writes out what waited for standard output before the program dies of it.
-#include "platform/linux/signal_policy.h"
+#include "platform/linux/process/signal_policy.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/linux_standard_streams.h"
+#include "platform/linux/process/linux_standard_streams.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 
 #include "platform/code_page_437.h"
 #include "platform/display_memory.h"
-#include "platform/linux/terminal_capabilities.h"
+#include "platform/linux/terminal/terminal_capabilities.h"
 #include "support/utf8_of.h"
 #include "unit/platform/terminal_model_colours.h"
 
@@ -306,7 +306,9 @@ private:
             case 'r': {
                 const int top = parameter(0, 1);
                 const int bottom = parameter(1, rows_);
-                if (top >= bottom || bottom > rows_) return fail("a scroll region outside the window");
+                // The whole window, named by no parameters, is a region even of one row.
+                if ((top >= bottom && !parameters.empty()) || bottom > rows_)
+                    return fail("a scroll region outside the window");
                 top_ = top;
                 bottom_ = bottom;
                 row_ = column_ = 1;

@@ -1,7 +1,7 @@
 // The terminal's profile, found once from the environment and the terminfo
 // database: the locale's encoding that the screen and the keyboard share, and
 // what the terminal type's entry says.
-#include "platform/linux/terminal_profile.h"
+#include "platform/linux/terminal/terminal_profile.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/display_memory.h"
-#include "platform/linux/terminal_renderer.h"
+#include "platform/linux/screen/terminal_renderer.h"
 #include "support/environment_variable.h"
 
 namespace {
@@ -92,18 +92,20 @@ TEST(TerminalProfile, ReadsBackColourEraseAndKeysFromTheEntry) {
         const char* term;
         bool backColorErase;
         bool hasKeys;
+        const char* problem;  // what the line on standard error says, or nothing
     } cases[] = {
-        {__LINE__, "xterm-256color", true, true},
-        {__LINE__, "linux", true, true},
+        {__LINE__, "xterm-256color", true, true, nullptr},
+        {__LINE__, "linux", true, true, nullptr},
         // tmux's and GNU screen's own types say nothing of it.
-        {__LINE__, "screen", false, true},
-        {__LINE__, "screen-256color", false, true},
-        {__LINE__, "tmux-256color", false, true},
-        {__LINE__, "vt100", false, true},
-        // A type the database does not have, or none at all: nothing is known.
-        {__LINE__, "no-such-terminal", false, false},
-        {__LINE__, "../xterm-256color", false, false},
-        {__LINE__, nullptr, false, false},
+        {__LINE__, "screen", false, true, nullptr},
+        {__LINE__, "screen-256color", false, true, nullptr},
+        {__LINE__, "tmux-256color", false, true, nullptr},
+        {__LINE__, "vt100", false, true, nullptr},
+        // A type the database does not have, or none at all: nothing is
+        // known, and the program says so.
+        {__LINE__, "no-such-terminal", false, false, "TERM=no-such-terminal: not in terminfo, ANSI sequences used"},
+        {__LINE__, "../xterm-256color", false, false, "TERM=../xterm-256color: not in terminfo, ANSI sequences used"},
+        {__LINE__, nullptr, false, false, "TERM not set, ANSI sequences used"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -112,6 +114,7 @@ TEST(TerminalProfile, ReadsBackColourEraseAndKeysFromTheEntry) {
         EXPECT_EQ(profile.backColorErase, c.backColorErase);
         EXPECT_EQ(profile.capabilities().backColorErase, c.backColorErase);
         EXPECT_EQ(!profile.keySequences.empty(), c.hasKeys);
+        EXPECT_EQ(profile.entryProblem, c.problem ? std::optional<std::string>(c.problem) : std::nullopt);
     }
 }
 

@@ -2,7 +2,7 @@
 // keys, a terminal that answers late or not at all, and the cases where a
 // question is asked (tmux, whose terminal types lack "bce", for its name;
 // rxvt-unicode, whose entry cannot set the cursor colour, for that colour).
-#include "platform/linux/terminal_query.h"
+#include "platform/linux/terminal/terminal_query.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/linux/terminal_profile.h"
+#include "platform/linux/terminal/terminal_profile.h"
 #include "platform/terminal_answers.h"
 #include "support/environment_variable.h"
 #include "unit/platform/raw_pseudo_terminal.h"

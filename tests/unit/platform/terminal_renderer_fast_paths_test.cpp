@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "platform/linux/terminal_renderer.h"
+#include "platform/linux/screen/terminal_renderer.h"
 #include "support/memory_platform.h"
 #include "unit/platform/random_console_work.h"
 

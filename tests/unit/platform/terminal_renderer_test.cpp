@@ -5,7 +5,7 @@
 // scroll region, the colours, the glyphs, the cursor's look, what is put back
 // at the end), and within a bound where only their number matters (how the
 // cursor gets to a changed cell).
-#include "platform/linux/terminal_renderer.h"
+#include "platform/linux/screen/terminal_renderer.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "platform/linux/terminal_renderer.h"
+#include "platform/linux/screen/terminal_renderer.h"
 #include "support/memory_platform.h"
 #include "unit/platform/terminal_model.h"
 

@@ -1,5 +1,5 @@
 // The screen a terminal of a given size gets: W and H, or the reason it is too small.
-#include "platform/linux/terminal_session.h"
+#include "platform/linux/terminal/terminal_session.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,131 @@
+// The renderer and the terminal's window: the whole screen drawn (at the
+// first frame and after a redraw is asked for), the view moved to show a
+// row, rows pushed up into the scrollback, and rows forgotten.
+#include <algorithm>
+
+#include "platform/linux/screen/cell_looks.h"
+#include "platform/linux/screen/escape_sequences.h"
+#include "platform/linux/screen/terminal_renderer.h"
+
+namespace platform::linux_host {
+
+void TerminalRenderer::drawWholeScreen() {
+    wholeScreenWanted_ = false;
+    const WindowSize window = windowSizeQuery_ ? windowSizeQuery_() : WindowSize{};
+    beginDrawing();
+    setAttribute(kWhiteOnBlack);
+    if (!drawnOnce_) {
+        // The first frame: the whole window scrolled up into the scrollback
+        // (line feeds at its bottom row, the whole window as scroll region),
+        // so that what it showed is kept there, not erased, and the window
+        // is blank, in black where the terminal erases in the current
+        // background. The scrollback then holds at least a window's height
+        // of lines, which is what a taller window pulls back in above.
+        drawnOnce_ = true;
+        view_.begin(window);
+        pushRowsUp(view_.windowRows());
+        moveToWindowRow(1, 1);  // the screen is drawn from its top
+        for (ShadowRow& shown : shadowRows_) {
+            shown.known = capabilities_.backColorErase;
+            shown.leaveBlank(Cell{' ', kWhiteOnBlack});
+        }
+        // Every row is compared with the erased screen at its next sync.
+        memory_.markAllChanged();
+        return;
+    }
+    // Drawn again: nothing is erased, so that no line the window or its
+    // scrollback holds is lost; lines above the screen that are not the
+    // program's go up into the scrollback only where the screen needs their
+    // room. Then every row in view is drawn whole.
+    if (window.known() && !(window == view_.window())) {
+        const int cursorRow = cursorRowAtRedraw_ != 0 ? cursorRowAtRedraw_ : view_.windowRow(memory_.cursorRow());
+        view_.resized(window, cursorRow);
+    }
+    pushRowsUp(view_.rowsToPushForRoom());
+    if (regionTop_ != 1 || regionBottom_ != view_.windowRows()) {
+        out_ += escape::kWholeScrollRegion;
+        regionTop_ = 1;
+        regionBottom_ = view_.windowRows();
+        cursorRow_ = cursorColumn_ = 1;  // setting the region sends the cursor home
+    }
+    cursorRowAtRedraw_ = 0;
+    // Each row in view erased (EL), in black where erasing takes the
+    // background; it also drops what the terminal kept about the row's old
+    // text (tmux marks a row it split at a narrower width as continued on
+    // the next, and would join them again when widened).
+    forgetRows(1, height());
+    for (int row = view_.firstRow(); row <= view_.lastRow(); ++row) {
+        moveTo(row, 1);
+        out_ += escape::kEraseLineRight;
+        ShadowRow& shown = shadowRow(row);
+        shown.known = capabilities_.backColorErase;
+        shown.leaveBlank(Cell{' ', kWhiteOnBlack});
+    }
+    memory_.markAllChanged();
+    rowsInViewStale_ = false;
+}
+
+// Moves the view to show a row of the screen. Upwards the rows in view are
+// drawn again; downwards the window scrolls, as a terminal's own output
+// would scroll it, so that the rows leaving the view reach the scrollback
+// with what they hold (they are brought up to date first). Rows whose copies
+// are the scrollback's newest lines already (the view came back up over
+// them) leave it without going up again: the rows in view are drawn again.
+void TerminalRenderer::bringIntoView(int row) {
+    if (row < view_.firstRow()) {
+        view_.showFrom(row);
+        forgetRowsInView();
+        return;
+    }
+    const int copied = std::min(view_.rowsInViewInScrollback(), row - view_.lastRow());
+    if (copied > 0) {
+        view_.showFrom(view_.firstRow() + copied);
+        forgetRowsInView();
+    }
+    while (row > view_.lastRow() && view_.shownRows() > 0) {
+        syncRows(view_.firstRow(), view_.lastRow());
+        const int firstBefore = view_.firstRow();
+        const int lastBefore = view_.lastRow();
+        const int count = std::min(row - lastBefore, view_.shownRows());
+        pushRowsUp(count);
+        view_.pushedUp(count);
+        forgetRows(firstBefore, view_.firstRow() - 1);
+        forgetRows(lastBefore + 1, view_.lastRow());
+        memory_.markRowsChanged(lastBefore + 1, view_.lastRow());
+    }
+}
+
+// Line feeds at the window's bottom row, with the whole window as scroll
+// region: the rows at its top go up into the scrollback.
+void TerminalRenderer::pushRowsUp(int count) {
+    if (count <= 0) return;
+    beginDrawing();
+    if (regionTop_ != 1 || regionBottom_ != view_.windowRows()) {
+        out_ += escape::kWholeScrollRegion;
+        regionTop_ = 1;
+        regionBottom_ = view_.windowRows();
+        cursorRow_ = cursorColumn_ = 0;
+    }
+    // The rows that come in are erased in black where erasing takes the background.
+    if (attribute_ < 0) setAttribute(kWhiteOnBlack);
+    moveToWindowRow(view_.windowRows(), 1);
+    for (int line = 0; line < count; ++line) out_ += escape::kLineFeed;
+}
+
+// The rows from to to (screen rows) are not known to show anything: drawn whole when next synced.
+void TerminalRenderer::forgetRows(int from, int to) {
+    for (int row = std::max(from, 1); row <= std::min(to, height()); ++row) {
+        ShadowRow& shown = shadowRow(row);
+        shown.known = false;
+        shown.blankPending = false;
+    }
+}
+
+void TerminalRenderer::forgetRowsInView() {
+    rowsInViewStale_ = false;
+    if (view_.shownRows() == 0) return;
+    forgetRows(view_.firstRow(), view_.lastRow());
+    memory_.markRowsChanged(view_.firstRow(), view_.lastRow());
+}
+
+}  // namespace platform::linux_host

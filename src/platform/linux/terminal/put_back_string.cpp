@@ -1,0 +1,23 @@
+#include "platform/linux/terminal/put_back_string.h"
+
+#include <algorithm>
+
+namespace platform::linux_host {
+
+PutBackString putBackStringFor(const TerminalCapabilities& capabilities) {
+    PutBackString putBack;
+    std::size_t size = 0;
+    auto append = [&putBack, &size](std::string_view part) {
+        std::copy(part.begin(), part.end(), putBack.bytes.begin() + static_cast<std::ptrdiff_t>(size));
+        size += part.size();
+    };
+    append(escape::kPutBack.view());
+    putBack.always = size;
+    // The cursor's colour and style as the renderer's ending puts them back.
+    append(capabilities.cursorColorReset.view());
+    append(capabilities.cursorStyleReset.empty() ? escape::kDefaultCursor : capabilities.cursorStyleReset.view());
+    putBack.withCursorLook = size;
+    return putBack;
+}
+
+}  // namespace platform::linux_host

@@ -1,0 +1,31 @@
+// The bytes a signal handler sends when a signal takes the terminal back
+// from the program (a kill, a fault, a stop): they end any control sequence
+// a write cut short and put back the terminal's own scroll region, colours
+// and cursor, as the renderer's normal ending does, with the cursor left
+// where it stands. Built once at start, so that nothing is built while a
+// handler runs.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "platform/linux/terminal/terminal_capabilities.h"
+
+namespace platform::linux_host {
+
+struct PutBackString {
+    std::array<char, 4 * escape::ShortSequence::kCapacity> bytes{};
+    std::size_t always = 0;          // the bytes sent whatever the program did
+    std::size_t withCursorLook = 0;  // those, and the cursor's own style and colour back
+
+    // What to send: the cursor's style and colour are put back only when the
+    // program has changed them.
+    std::string_view sent(bool cursorLookChanged) const {
+        return std::string_view(bytes.data(), cursorLookChanged ? withCursorLook : always);
+    }
+};
+
+PutBackString putBackStringFor(const TerminalCapabilities& capabilities);
+
+}  // namespace platform::linux_host

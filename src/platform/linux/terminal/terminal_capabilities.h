@@ -1,0 +1,52 @@
+// What the renderer needs to know about the terminal it draws on. It is taken
+// from the terminal's profile, which reads the environment and the terminfo
+// entry once at start.
+#pragma once
+
+#include "platform/linux/screen/escape_sequences.h"
+
+namespace platform::linux_host {
+
+// The colour the cursor is shown in while the program runs: its own white
+// (the VGA palette's AAAAAAh), seen on the black screen whatever the
+// terminal's theme. A terminal that draws its cursor in its default
+// foreground would draw it black on black on a light theme.
+inline constexpr std::string_view kCursorColor = "rgb:aa/aa/aa";
+
+struct TerminalCapabilities {
+    bool utf8 = true;             // glyphs go out in UTF-8; otherwise ASCII, "?" for the rest
+    bool trueColor = false;       // the exact VGA palette as 24-bit colours
+    bool backColorErase = false;  // erased and scrolled-in cells take the current background
+    // A character sent after one in the last column of a row goes to column 1
+    // of the next row, and until it comes the cursor stays on the row just
+    // written, so a carriage return there returns on that row (the terminfo
+    // flags am and xenl together, as xterm, tmux, GNU screen and the Linux
+    // console have them). The renderer then lets a row's text run on into the
+    // next row instead of moving there. False: the wrap is never relied on.
+    bool wrapsAfterLastColumn = false;
+    // The terminal's own cursor style back (the terminfo entry's Se); empty
+    // when the entry has none.
+    escape::ShortSequence cursorStyleReset = {};
+    // Sets the cursor's colour to the one the program shows it in (the
+    // entry's Cs with that colour, or OSC 12 where the terminal takes it
+    // without an entry that says so: cursor_color.h); empty when the terminal
+    // cannot, or its own colour could not be put back.
+    escape::ShortSequence cursorColorSet = {};
+    // The terminal's own cursor colour back (the entry's Cr, or OSC 12 with
+    // the colour it had); empty when none.
+    escape::ShortSequence cursorColorReset = {};
+    // A character sent into the terminal's last column takes the cursor on
+    // to column 1 of the next row at once, and at the bottom of the scroll
+    // region or of the window that scrolls (the flag am without xenl, as
+    // ansi, pcansi, cons25 and sun have it). The renderer then counts the
+    // cursor on the next row, and sends the last cell of a bottom row into
+    // the column before it, then pushes it into place by inserting that
+    // column's own cell (insertCharacter); without that, the cell is sent
+    // once its row is no longer at the bottom.
+    bool movesOnAfterLastColumn = false;
+    // A blank inserted at the cursor, the rest of the row moved right (the
+    // entry's ich1); empty when the entry has none.
+    escape::ShortSequence insertCharacter = {};
+};
+
+}  // namespace platform::linux_host

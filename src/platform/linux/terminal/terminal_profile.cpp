@@ -1,0 +1,139 @@
+#include "platform/linux/terminal/terminal_profile.h"
+
+#include <langinfo.h>
+#include <locale.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/ascii_case.h"
+#include "platform/linux/terminal/cursor_color.h"
+#include "platform/linux/terminal/terminal_query.h"
+#include "platform/linux/terminal/terminfo_entry.h"
+
+namespace platform::linux_host {
+
+namespace {
+
+// tmux and rxvt-unicode answer in well under a millisecond; a terminal that
+// never answers costs the program this much at start.
+constexpr int kAnswerWaitMilliseconds = 100;
+
+// The value of an environment variable, nothing when unset or empty.
+std::optional<std::string> environment(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') return std::nullopt;
+    return std::string(value);
+}
+
+// The character set of the locale the environment names, as the C library
+// has it; nothing when that locale is not installed. newlocale leaves the
+// program's own locale alone.
+std::optional<std::string> installedLocaleCodeset() {
+    const locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+    if (locale == static_cast<locale_t>(nullptr)) return std::nullopt;
+    std::string codeset = ::nl_langinfo_l(CODESET, locale);
+    ::freelocale(locale);
+    return codeset;
+}
+
+// The character set a locale name gives: language_TERRITORY.CODESET@modifier,
+// or a bare character set name (LC_CTYPE=UTF-8).
+std::string_view codesetOfLocaleName(std::string_view name) {
+    const std::size_t dot = name.find('.');
+    if (dot != std::string_view::npos) name.remove_prefix(dot + 1);
+    return name.substr(0, name.find('@'));
+}
+
+bool terminalAnnouncesDirectColor() {
+    const auto value = environment("COLORTERM");
+    return value && (*value == "truecolor" || *value == "24bit");
+}
+
+}  // namespace
+
+bool isUtf8CodesetName(std::string_view codeset) {
+    std::string letters;
+    for (char c : codeset) {
+        if (c == '-' || c == '_') continue;
+        letters += ascii::lower(c);
+    }
+    return letters == "utf8";
+}
+
+bool localeSpeaksUtf8() {
+    if (const auto codeset = installedLocaleCodeset()) return isUtf8CodesetName(*codeset);
+    // The variable that names the locale for characters, in the order POSIX gives them.
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"})
+        if (const auto value = environment(name)) return isUtf8CodesetName(codesetOfLocaleName(*value));
+    return false;
+}
+
+TerminalProfile readTerminalProfile(std::uint8_t eraseByte) {
+    TerminalProfile profile;
+    profile.utf8 = localeSpeaksUtf8();
+    profile.directColor = terminalAnnouncesDirectColor();
+    profile.eraseByte = eraseByte;
+    const auto type = environment("TERM");
+    TerminfoEntry entry = readTerminfoEntry(type.value_or(""));
+    const bool rxvtUnicode = namesRxvtUnicode(type.value_or(""));
+    // Without an entry nothing is known: blanks are drawn as if erasing were not black.
+    profile.backColorErase = entry.backColorErase;
+    profile.wrapsAfterLastColumn = entry.autoRightMargin && entry.eatNewlineGlitch;
+    profile.movesOnAfterLastColumn = entry.autoRightMargin && !entry.eatNewlineGlitch;
+    profile.insertCharacter = std::move(entry.insertCharacter);
+    profile.cursorStyleReset = std::move(entry.cursorStyleReset);
+    // rxvt-unicode's entry has no Se either, and it takes DECSCUSR 0 as a
+    // blinking block; its own cursor, unless set otherwise, is a steady block.
+    if (profile.cursorStyleReset.empty() && rxvtUnicode) profile.cursorStyleReset = escape::kBlockCursor;
+    profile.cursorColorSet = std::move(entry.cursorColorSet);
+    profile.cursorColorReset = std::move(entry.cursorColorReset);
+    profile.asksCursorColor = profile.cursorColorSet.empty() && rxvtUnicode;
+    profile.colorFgBg = environment("COLORFGBG");
+    profile.keySequences = std::move(entry.keySequences);
+    profile.entryProblem = std::move(entry.problem);
+    return profile;
+}
+
+bool namesTmux(std::string_view name) { return name == "tmux" || name.starts_with("tmux "); }
+
+std::string askTerminalWhatItsEntryLeavesOpen(TerminalProfile& profile, int fd) {
+    std::string typedMeanwhile;
+    if (!profile.backColorErase && environment("TMUX")) {
+        const TerminalReply reply = askTerminalName(fd, kAnswerWaitMilliseconds);
+        if (reply.name && namesTmux(*reply.name)) profile.backColorErase = true;
+        typedMeanwhile += reply.typedMeanwhile;
+    }
+    if (profile.asksCursorColor) {
+        const TerminalReply reply = askTerminalCursorColor(fd, kAnswerWaitMilliseconds);
+        CursorColorChange change = cursorColorChangeFor(reply.cursorColor, profile.colorFgBg);
+        profile.cursorColorSet = std::move(change.set);
+        profile.cursorColorReset = std::move(change.reset);
+        typedMeanwhile += reply.typedMeanwhile;
+    }
+    return typedMeanwhile;
+}
+
+TerminalCapabilities TerminalProfile::capabilities() const {
+    TerminalCapabilities capabilities;
+    capabilities.utf8 = utf8;
+    capabilities.trueColor = directColor;
+    capabilities.backColorErase = backColorErase;
+    capabilities.wrapsAfterLastColumn = wrapsAfterLastColumn;
+    capabilities.movesOnAfterLastColumn = movesOnAfterLastColumn;
+    capabilities.insertCharacter = escape::ShortSequence::of(insertCharacter);
+    capabilities.cursorStyleReset = escape::ShortSequence::of(cursorStyleReset);
+    // The colour is set only where it can be put back.
+    const escape::ShortSequence colorSet = escape::ShortSequence::of(cursorColorSet);
+    const escape::ShortSequence colorReset = escape::ShortSequence::of(cursorColorReset);
+    if (!colorSet.empty() && !colorReset.empty()) {
+        capabilities.cursorColorSet = colorSet;
+        capabilities.cursorColorReset = colorReset;
+    }
+    return capabilities;
+}
+
+KeyDecoder TerminalProfile::keyDecoder() const { return KeyDecoder(keySequences, eraseByte, utf8); }
+
+}  // namespace platform::linux_host

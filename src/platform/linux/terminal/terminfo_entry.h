@@ -1,0 +1,33 @@
+// What a terminal type's terminfo entry says about the things the program
+// uses: whether erasing fills with the current background colour, and the
+// byte sequences of the keys the program tells apart.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/key_decoder.h"
+
+namespace platform::linux_host {
+
+struct TerminfoEntry {
+    bool backColorErase = false;    // "bce": erased and scrolled-in cells take the current background
+    bool autoRightMargin = false;   // "am": a character after the last column goes on at the next row
+    bool eatNewlineGlitch = false;  // "xenl": that wrap waits for the next character (a newline then is not doubled)
+    std::string insertCharacter;    // "ich1": a blank inserted at the cursor, the rest of the row moved right
+    std::string cursorStyleReset;   // "Se": the terminal's own cursor style back; empty when none
+    std::string cursorColorSet;     // "Cs" with the program's cursor colour; empty when none
+    std::string cursorColorReset;   // "Cr": the terminal's own cursor colour back; empty when none
+    std::vector<KeySequence> keySequences;
+    // Why no entry could be read (TERM unset, a type the database lacks, no
+    // database), in one line; nothing when it was read.
+    std::optional<std::string> problem;
+};
+
+// The entry of a terminal type (TERM), read with the terminal database
+// library; an empty entry, with its problem, for an empty name or a type the
+// database lacks.
+TerminfoEntry readTerminfoEntry(const std::string& terminalType);
+
+}  // namespace platform::linux_host
