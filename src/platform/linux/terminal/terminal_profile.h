@@ -28,6 +28,11 @@ struct TerminalProfile {
     std::string cursorColorReset;                // the terminal's own cursor colour back (Cr, or OSC 12)
     std::uint8_t eraseByte = kDefaultEraseByte;  // what the terminal's erase key sends
     std::vector<KeySequence> keySequences;       // the terminal's own key sequences
+    // The keypad transmit mode (smkx), in which the terminal sends the keys
+    // as its entry names them, and out of it (rmkx); both empty when the
+    // entry has none (the keys then come in the terminal's other forms).
+    escape::ShortSequence keypadTransmit;
+    escape::ShortSequence keypadLocal;
     // The entry has no Cs and Cr, but the terminal (rxvt-unicode) takes OSC
     // 12: the colour it has is asked at start (cursor_color.h).
     bool asksCursorColor = false;
