@@ -247,6 +247,27 @@ TEST(TerminalProfile, RelyOnTheWrapOnlyWhereTheEntryWrapsOnTheNextCharacter) {
     }
 }
 
+TEST(TerminalProfile, ALineDeviceWhereTheEntryCannotPutTheCursorOnARow) {
+    struct {
+        int line;
+        const char* term;
+        bool cannotMoveCursor;
+    } cases[] = {
+        {__LINE__, "dumb", true},               // am, cr and cud1, no cup
+        {__LINE__, "tty33", true},              // a printing terminal (hc)
+        {__LINE__, "xterm-256color", false},    // cup
+        {__LINE__, "vt52", false},              // its own cup, without ANSI
+        {__LINE__, "no-such-terminal", false},  // not known: taken as xterm
+        {__LINE__, "", false},
+        {__LINE__, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ScopedVariable term("TERM", c.term);
+        EXPECT_EQ(readTerminalProfile(platform::kDefaultEraseByte).cannotMoveCursor, c.cannotMoveCursor);
+    }
+}
+
 TEST(TerminalProfile, DirectColourWhenTheTerminalAnnouncesIt) {
     struct {
         int line;

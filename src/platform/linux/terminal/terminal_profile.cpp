@@ -80,6 +80,7 @@ TerminalProfile readTerminalProfile(std::uint8_t eraseByte) {
     const bool rxvtUnicode = namesRxvtUnicode(type.value_or(""));
     // Without an entry nothing is known: blanks are drawn as if erasing were not black.
     profile.backColorErase = entry.backColorErase;
+    profile.cannotMoveCursor = entry.found && !entry.addressesCursor;
     profile.wrapsAfterLastColumn = entry.autoRightMargin && entry.eatNewlineGlitch;
     profile.movesOnAfterLastColumn = entry.autoRightMargin && !entry.eatNewlineGlitch;
     profile.insertCharacter = std::move(entry.insertCharacter);
