@@ -228,8 +228,7 @@ def check_blocked_storage(browser):
 
 
 def main():
-    browser = pb.PageBrowser(page_directory, modules)
-    try:
+    with pb.PageBrowser(page_directory, modules) as browser:
         check_writes_across_blocks(browser)
         check_earlier_page_file(browser)
         check_two_insecure_tabs(browser)
@@ -237,8 +236,6 @@ def main():
         check_blocked_storage(browser)
         off = browser.request("offPage")
         check(off == [], "the page loads nothing from elsewhere (%s)" % off[:3])
-    finally:
-        browser.close()
     return exit_status()
 
 
