@@ -40,7 +40,7 @@ class PageError(ValueError):
     """A request the driver could not carry out."""
 
 
-class PageBrowser:
+class PageBrowser(cleanup.Session):
     """One headless Chromium with the page, in a temporary directory of its own."""
 
     def __init__(self, page_directory, modules):

@@ -316,8 +316,7 @@ def check_accessibility(browser):
 
 def main():
     notice = makers_notice(program)
-    browser = pb.PageBrowser(page_directory, modules)
-    try:
+    with pb.PageBrowser(page_directory, modules) as browser:
         check_whole_session(browser, notice)
         if not FIRST_ONLY:
             check_printout(browser, notice)
@@ -330,8 +329,6 @@ def main():
             check_history_and_paste(browser)
         off = browser.request("offPage")
         check(off == [], "the page loads nothing from elsewhere (%s)" % off[:3])
-    finally:
-        browser.close()
     return exit_status()
 
 
