@@ -219,8 +219,11 @@ def check_blocked_storage(browser):
     tab = "blocked"
     browser.request("open", tab=tab, origin="blocked", script_first=NO_STORAGE)
     terminal = pb.PageTerminal(browser, tab)
-    said = lambda: [m for m in browser.request("run", tab=tab, script="return window.quendrilvasteumPage.messages")
-                    if "does not let the page keep files" in m]
+
+    def said():
+        return [m for m in browser.request("run", tab=tab, script="return window.quendrilvasteumPage.messages")
+                if "does not let the page keep files" in m]
+
     check(terminal.poll(said, 2), "the page says at once that it may keep no files")
     screen = file_output(browser, tab, 2, ["blocked %d" % k for k in range(10)])
     check(any(row.startswith("Device I/O error in module") for row in screen),
