@@ -72,6 +72,7 @@ LinuxPlatform::LinuxPlatform() : devices_(std::make_unique<Devices>()) {
         p.renderer->setRedrawWantedProbe([&session] { return session.redrawRequested(); });
         p.renderer->setWindowSizeQuery([&session] { return session.windowSize(); });
         p.renderer->setCursorLookNotice([&session] { session.noteCursorLookChanged(); });
+        p.renderer->setRowsBelowLastLineNotice([&session](int row) { session.noteRowsBelowLastLine(row); });
         p.display.setObserver(&*p.renderer);
         p.view.emplace(*p.renderer, p.streams);
         p.terminalKeyboard.emplace(session.ttyFd(), *p.view, session.profile().keyDecoder());

@@ -35,6 +35,7 @@ struct HandlerState {
     int foundFlags = 0;
     PutBackString putBack;
     volatile std::sig_atomic_t cursorLookChanged = 0;
+    volatile std::sig_atomic_t rowsBelowLastLine = 0;
 };
 
 HandlerState handlerState;
@@ -120,6 +121,7 @@ TerminalSession::TerminalSession() {
     handlerState.foundFlags = flags;
     handlerState.putBack = putBackStringFor(profile_.capabilities());
     handlerState.cursorLookChanged = 0;
+    handlerState.rowsBelowLastLine = 0;
     handlerState.redrawWanted = 0;
     {
         HandledSignalsHeld held;
@@ -148,6 +150,8 @@ bool TerminalSession::redrawRequested() const { return active_ && handlerState.r
 
 void TerminalSession::noteCursorLookChanged() { handlerState.cursorLookChanged = 1; }
 
+void TerminalSession::noteRowsBelowLastLine(int windowRow) { handlerState.rowsBelowLastLine = windowRow; }
+
 bool TerminalSession::takeRedrawRequest() {
     if (!active_) return false;
     wake_->drain();
@@ -161,6 +165,10 @@ void putTerminalBackFromSignal() {
     const int savedErrno = errno;
     const std::string_view putBack = handlerState.putBack.sent(handlerState.cursorLookChanged != 0);
     writeAll(handlerState.fd, putBack.data(), putBack.size());
+    if (const int below = handlerState.rowsBelowLastLine; below > 0) {
+        const escape::ShortSequence erase = eraseRowsBelow(below);
+        writeAll(handlerState.fd, erase.data(), erase.size());
+    }
     ::tcsetattr(handlerState.fd, TCSADRAIN, &handlerState.found);
     ::fcntl(handlerState.fd, F_SETFL, handlerState.foundFlags);
     errno = savedErrno;

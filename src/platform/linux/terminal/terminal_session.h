@@ -99,6 +99,10 @@ public:
     // The program has changed the cursor's style or colour: a put-back after
     // a signal resets them too.
     void noteCursorLookChanged();
+    // The first window row below the program's last line (0: none): a
+    // put-back after a signal erases from there in the terminal's own
+    // colours, as the renderer's ending does.
+    void noteRowsBelowLastLine(int windowRow);
     // How many bytes, typed before raw mode began, were waiting with the Enter
     // key's carriage return turned into a line feed; 0 when none or when the
     // settings found kept carriage returns as they were.
