@@ -1,6 +1,7 @@
 // The append rule on arbitrary starting files and lines: the file is never
 // shortened, the bytes before the write position are unchanged, and the new
-// line stands at the first 1Ah of the last 128 bytes, or at the end.
+// line stands at the end of a file that ends with CR LF, otherwise at the
+// first 1Ah of the last 128 bytes, or at the end.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,8 +16,10 @@ namespace {
 
 constexpr const char* kPath = "C:\\RESULTS.TXT";
 
-// Where the next line goes: the first 1Ah among the last 128 bytes, otherwise the end.
+// Where the next line goes: the end of a file that ends with CR LF, else the
+// first 1Ah among the last 128 bytes, otherwise the end.
 std::size_t appendPoint(const std::string& file) {
+    if (file.ends_with("\r\n")) return file.size();
     const std::size_t from = file.size() > 128 ? file.size() - 128 : 0;
     const std::size_t mark = file.find('\x1A', from);
     return mark == std::string::npos ? file.size() : mark;

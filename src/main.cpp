@@ -25,9 +25,11 @@ constexpr std::string_view kHelp =
     "\n"
     "keys: typing overwrites, as on the PC; Ins or Ctrl+R switches to insert.\n"
     "Ctrl+C shows *Break* and \"Hit any key to return to system\", and the\n"
-    "program ends at the next key. Ctrl+Z, Ctrl+D, Ctrl+S and Ctrl+Q type\n"
-    "characters, as on the PC: to suspend the program, send it SIGTSTP\n"
-    "(kill -TSTP PID).\n"
+    "program ends at the next key. SIGINT (kill -INT) does the same while the\n"
+    "answers are typed at the terminal; with no terminal at all it ends the\n"
+    "program as it ends any program, without *Break* (status 130 in the shell).\n"
+    "Ctrl+Z, Ctrl+D, Ctrl+S and Ctrl+Q type characters, as on the PC: to\n"
+    "suspend the program, send it SIGTSTP (kill -TSTP PID).\n"
     "\n"
     "files: c:\\results.txt is the file results.txt in the drive C directory.\n"
     "The results file and the printout are in code page 437, as on the PC:\n"
@@ -41,7 +43,8 @@ constexpr std::string_view kHelp =
     "                            to print through a command (default /dev/lp0)\n"
     "\n"
     "exit status: 0 at the normal end and after Ctrl+C, 255 after a run-time\n"
-    "error, 1 when the terminal is too small, 2 for a wrong argument.\n";
+    "error or when a print command failed at the end, 1 when the terminal is\n"
+    "too small, 2 for a wrong argument.\n";
 
 // Writes the answer to --help or --version; a standard output that refuses
 // it is a failure (status 1), as for the other command-line tools.
@@ -71,5 +74,10 @@ int main(int argc, char** argv) {
         std::cerr << "quendrilvasteum: " << *host.startProblem() << "\n";
         return 1;
     }
-    return console::startProgram(host.platform(), [](console::Services& services) { dialogue::runProgram(services); });
+    const int exitCode =
+        console::startProgram(host.platform(), [](console::Services& services) { dialogue::runProgram(services); });
+    // A printout that a print command lost at the end is a failure of the
+    // printer, as one met while printing is.
+    if (host.end()) return console::kExitRunTimeError;
+    return exitCode;
 }

@@ -6,6 +6,7 @@
 #include "console/critical_error.h"
 #include "console/run_time_error.h"
 #include "platform/ascii_case.h"
+#include "platform/end_of_file_mark.h"
 
 namespace console {
 
@@ -16,10 +17,6 @@ using platform::DosStatus;
 using platform::FileAccess;
 using platform::FileHandle;
 using platform::SeekOrigin;
-
-// The end-of-file mark is looked for in this many bytes at the end of the file.
-constexpr std::uint64_t kEndOfFileWindow = 128;
-constexpr char kEndOfFileMark = 0x1A;
 
 }  // namespace
 
@@ -105,24 +102,22 @@ FileHandle FileChannelIo::createAndReopen(const std::string& dosPath, CallSite w
                       where);
 }
 
-// The write position: the first end-of-file mark within the last 128 bytes,
-// otherwise the end of the file.
+// The write position, by the end-of-file mark rule (platform/end_of_file_mark.h).
 void FileChannelIo::moveToAppendPoint(FileChannel& channel, CallSite where) {
     const auto end = drive_.seek(channel.handle, SeekOrigin::End, 0);
     if (!end.succeeded()) failOpenChannel(channel, end.status, where);
     const std::uint64_t size = end.value;
     if (size == 0) return;
 
-    const std::uint64_t start = size > kEndOfFileWindow ? size - kEndOfFileWindow : 0;
+    const std::uint64_t start = platform::endOfFileMarkWindowStart(size);
     const auto moved = drive_.seek(channel.handle, SeekOrigin::Start, static_cast<std::int64_t>(start));
     if (!moved.succeeded()) failOpenChannel(channel, moved.status, where);
-    std::array<char, kEndOfFileWindow> tail;
+    std::array<char, platform::kEndOfFileMarkWindow> tail;
     const auto got = drive_.read(channel.handle, std::span<char>(tail.data(), static_cast<std::size_t>(size - start)));
     if (!got.succeeded()) failOpenChannel(channel, got.status, where);
 
-    const void* mark = std::memchr(tail.data(), kEndOfFileMark, std::min(got.value, tail.size()));
     const std::uint64_t position =
-        mark == nullptr ? size : start + static_cast<std::uint64_t>(static_cast<const char*>(mark) - tail.data());
+        platform::appendPosition(size, std::string_view(tail.data(), std::min(got.value, tail.size())));
     const auto placed = drive_.seek(channel.handle, SeekOrigin::Start, static_cast<std::int64_t>(position));
     if (!placed.succeeded()) failOpenChannel(channel, placed.status, where);
 }

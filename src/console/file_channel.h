@@ -3,9 +3,9 @@
 //
 // Opening acts on DOS's error code for each call that fails (a missing file
 // is created; a refused one is tried write-only, which tells a file that may
-// not be read or written from one held by another program) and then puts the write position on
-// the first end-of-file mark (1Ah) within the file's last 128 bytes, or at
-// its end. The file is never shortened and no end-of-file mark is written.
+// not be read or written from one held by another program) and then puts the write position
+// where the end-of-file mark rule says (platform/end_of_file_mark.h). The file
+// is never shortened and no end-of-file mark is written.
 // Every failure becomes a run-time error; one that comes while the file is
 // open closes it first, so no channel is left open behind a failure.
 #pragma once

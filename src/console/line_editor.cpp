@@ -1,5 +1,6 @@
 #include "console/line_editor.h"
 
+#include "console/cursor_shape.h"
 #include "console/endings.h"
 #include "console/line_editor_screen.h"
 #include "console/line_editor_text.h"
@@ -7,7 +8,13 @@
 
 namespace console {
 
+namespace {
+constexpr std::uint8_t kEnter = '\r';
+constexpr std::uint8_t kLineFeed = '\n';
+}  // namespace
+
 std::string LineEditor::editLine() {
+    lineBegun_ = false;
     EditedLine line;
     // When neither standard input nor standard output is the console, the
     // screen shows nothing of the editing.
@@ -39,11 +46,19 @@ std::string LineEditor::editLine() {
 EditorInput LineEditor::waitForInput(bool insertMode) {
     if (!console_.consoleIn()) {
         const std::optional<std::uint8_t> byte = console_.readInputByte();
-        if (!byte) raiseRunTimeError(errors::InputPastEndOfFile);
+        if (!byte) {
+            // Input that ends after part of a line (a file or a printf
+            // without a last line end) ends that line as Enter would; the
+            // next read finds the end.
+            if (!lineBegun_) raiseRunTimeError(errors::InputPastEndOfFile);
+            lineBegun_ = false;
+            return inputOfCharacter(kEnter);
+        }
+        // A line feed here is the rest of the CR LF that ended the line before.
+        if (*byte != kLineFeed) lineBegun_ = true;
         return inputOfCharacter(*byte);
     }
-    return inputOfKey(
-        console_.waitForKey(insertMode ? platform::CursorShape::Block : platform::CursorShape::Underline));
+    return inputOfKey(console_.waitForKey(editingCursorShape(insertMode)));
 }
 
 bool LineEditor::keyWaiting() { return console_.consoleIn() && console_.keyWaiting(); }

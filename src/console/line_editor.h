@@ -3,7 +3,8 @@
 // word moves and erase keys, until Enter.
 //
 // Keys come from the keyboard, or one byte at a time from a redirected
-// standard input, each byte read as the key of that character. Characters
+// standard input, each byte read as the key of that character; an input that
+// ends after part of a line ends it as Enter would. Characters
 // that arrive faster than they are handled (keys already waiting, a paste) are
 // collected, up to 16 at a time, and put into the line as one change; the
 // collection is handed over when no key waits, at 16, or before an editing key.
@@ -26,7 +27,8 @@ public:
     explicit LineEditor(Console& console) : console_(console) {}
 
     // Edits one line from an empty start and returns it on Enter. Does not
-    // return on Ctrl+C, Ctrl+Break or the end of a redirected standard input.
+    // return on Ctrl+C, Ctrl+Break or the end of a redirected standard input
+    // before any byte of the line.
     std::string editLine();
 
     // The most characters collected into one change.
@@ -46,6 +48,7 @@ private:
     bool carryOut(EditCommand command, EditedLine& line, LineOnScreen& screen);
 
     Console& console_;
+    bool lineBegun_ = false;  // a byte of the line has come from a redirected input
 };
 
 }  // namespace console

@@ -11,7 +11,8 @@ grep -q QUENDRILVASTEUM_DRIVE_C <<<"$out" || fail "--help names no drive C varia
 grep -q QUENDRILVASTEUM_PRINTER <<<"$out" || fail "--help names no printer variable"
 # What surprises people used to Linux line editors and files.
 for fact in 'Ins or Ctrl+R' 'Hit any key to return to system' 'kill -TSTP' \
-    'results.txt in the drive C directory' 'iconv -f CP437'; do
+    'results.txt in the drive C directory' 'iconv -f CP437' 'kill -INT' 'no terminal at all' \
+    'status 130' 'print command failed'; do
     grep -qF -- "$fact" <<<"$out" || fail "--help does not say '$fact'"
 done
 

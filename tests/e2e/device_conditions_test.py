@@ -69,7 +69,8 @@ def stop_left_running(stderr, pattern=STILL_RUNNING):
 class Case:
     """One start of the program: what it is given, and what it must leave."""
 
-    def __init__(self, name, method, minimum=3, phrases=PHRASES, report=None, stderr=b'', printout=None):
+    def __init__(self, name, method, minimum=3, phrases=PHRASES, report=None, stderr=b'', printout=None,
+                 status=0):
         self.name = name
         self.method = method
         self.minimum = minimum
@@ -77,6 +78,7 @@ class Case:
         self.report = report          # the run-time error's message, None for the normal end
         self.stderr = stderr          # bytes, or a compiled pattern it must match whole
         self.printout = printout      # the file the printout should be in, or None
+        self.status = status          # the exit status of a session without a report
 
 
 def run_case(case, env_changes, drive, prefix=(), frozen=True):
@@ -88,7 +90,7 @@ def run_case(case, env_changes, drive, prefix=(), frozen=True):
     check(took < QUICK_SECONDS, '%s: took %.1f s' % (name, took))
     if case.report is None:
         output, results, printed = session.expected()
-        check(done.returncode == 0, '%s: exit status %d' % (name, done.returncode))
+        check(done.returncode == case.status, '%s: exit status %d' % (name, done.returncode))
         check(done.stdout == output, '%s: the output differs: %r' % (name, done.stdout[-120:]))
         if case.printout is not None:
             check(read(case.printout) == printed, '%s: the printout differs' % name)
@@ -118,8 +120,9 @@ def printer_cases(work):
         # Takes no byte: the listing, more than a pipe holds, waits its timeout.
         (Case('print command that never reads', 'printer', minimum=3000, phrases=LONG_PHRASES,
               report='Device timeout', stderr=STILL_RUNNING), '|' + SLEEP),
-        # Says nothing on the screen; what it wrote on standard error comes after the end, then its name.
-        (Case('print command that fails with a message', 'printer',
+        # Says nothing on the screen; what it wrote on standard error comes after the end, then its
+        # name. The printout is lost: the session's end is a failure.
+        (Case('print command that fails with a message', 'printer', status=255,
               stderr=b'lp: no such printer\nquendrilvasteum: the print command '
                      b'"cat >/dev/null; echo \'lp: no such printer\' >&2; exit 3" failed (exit status 3)\n'),
          "|cat >/dev/null; echo 'lp: no such printer' >&2; exit 3"),

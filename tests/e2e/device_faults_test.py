@@ -219,10 +219,17 @@ def printer_cases(notice, work):
         ('printer nobody may write', 'Device unavailable', not_for_nobody, 3,
          unavailable(not_for_nobody, 'Permission denied'), ds.NOBODY),
         ('printer out of paper', 'Out of paper', '/dev/full', 3, b'', ()),
+        ('printer that refuses writes', 'Device unavailable', '/proc/self/status', 3,
+         unavailable('/proc/self/status', 'Invalid argument'), ()),
         # More than a pipe holds, so the program meets the command's end.
         ('print command that exits at once', 'Device fault', '|exit 0', 3000, b'', ()),
         ('print command that fails at once', 'Device fault', '|exit 5', 3000,
          b'quendrilvasteum: the print command "exit 5" failed (exit status 5)\n', ()),
+        # A user of its own, whose one process may start no other.
+        ('print command that cannot start', 'Device unavailable', '|cat >/dev/null', 3,
+         unavailable('|cat >/dev/null', '/bin/sh cannot be started: Resource temporarily unavailable'),
+         ['setpriv', '--reuid=%d' % (60000 + os.getpid() % 5000), '--regid=65534', '--clear-groups',
+          'prlimit', '--nproc=1:1']),
     ]
     if not os.path.exists('/dev/lp0'):
         cases.append(('no parallel port', 'Device unavailable', None, 3,

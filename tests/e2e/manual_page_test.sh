@@ -11,7 +11,8 @@ MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q 'QUENDRILVASTEUM_DRIVE_C'
 # The page as one line of single blanks, so that a fact broken over lines or
 # spread by justification is still found.
 text=$(MANWIDTH=80 man -l "$page" 2>/dev/null | tr -s ' \t\n' '   ')
-for fact in 'Ctrl+R' 'Hit any key to return to system' 'kill -TSTP' 'code page 437' 'iconv -f CP437'; do
+for fact in 'Ctrl+R' 'Hit any key to return to system' 'kill -TSTP' 'code page 437' 'iconv -f CP437' \
+    'kill -INT' 'no terminal at all' 'status 130' 'print command that failed'; do
     grep -qF -- "$fact" <<<"$text" || { echo "the manual page does not say '$fact'"; exit 1; }
 done
 

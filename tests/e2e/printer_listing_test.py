@@ -3,7 +3,10 @@
 and a frozen clock: the exact printer stream in a file, through a FIFO and
 through a print command (whose own output never reaches the program's), two
 listings in one session on one open printer, no printer opened for a count of
-0 or less, and an Overflow that prints nothing."""
+0 or less, and an Overflow that prints nothing. A print command that took the
+whole printout and then failed (an exit status, a signal, a pipeline its shell
+could not start under a process limit) has lost it: the session's output as
+usual, the command named on standard error, and exit status 255."""
 
 import os
 import subprocess
@@ -90,10 +93,35 @@ def overflow_prints_nothing(notice):
         check(not os.path.exists(printer), 'overflow: the printer was opened')
 
 
+def lost_printout_fails_the_end(notice):
+    # A user of its own for the process limit, so that nobody else's processes count.
+    user = ['setpriv', '--reuid=%d' % (60000 + os.getpid() % 5000), '--regid=65534', '--clear-groups']
+    limited = user + ['prlimit', '--nproc=2:2']
+    cases = [
+        ('|false', (), [b'quendrilvasteum: the print command "false" failed (exit status 1)']),
+        ('|cat >/dev/null; kill -KILL $$', (),
+         [b'quendrilvasteum: the print command "cat >/dev/null; kill -KILL $$" failed (killed by signal 9)']),
+        # The shell starts, but not the pipeline: it says so, and fails.
+        ('|cat | cat >/dev/null', limited,
+         [None, b'quendrilvasteum: the print command "cat | cat >/dev/null" failed (exit status 2)']),
+    ]
+    with cleanup.temporary_directory() as work:
+        session = ds.DeviceSession(notice, 'printer', 2, PHRASES)
+        out, _, _ = session.expected()
+        for printer, prefix, said in cases:
+            done = ds.run(binary, session.stdin(), work, printer=printer, prefix=prefix)
+            lines = done.stderr.splitlines()
+            check(done.returncode == 255, '%s: exit code %d' % (printer, done.returncode))
+            check(done.stdout == out, '%s: redirected output differs' % printer)
+            check(len(lines) == len(said) and all(w is None or w == l for w, l in zip(said, lines)),
+                  '%s: standard error %r' % (printer, done.stderr))
+
+
 notice = running.makers_notice(binary)
 into_a_file(notice)
 through_a_command(notice)
 through_a_fifo(notice)
 count_zero_or_less_opens_nothing(notice)
 overflow_prints_nothing(notice)
+lost_printout_fails_the_end(notice)
 sys.exit(exit_status())

@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """A whole session through redirected standard input and output at a frozen
-clock: the output and the results file byte for byte, and the exit code."""
+clock: the output and the results file byte for byte, and the exit code; the
+same with the input's last line end left out (as printf and many files end),
+and under a UTF-8 locale with the input ending inside a character, whose
+bytes are taken as they are."""
 
 import os
 import subprocess
@@ -70,6 +73,18 @@ def main():
             results = None
         if results != want_results:
             failures.append(f"results.txt is {results!r}, expected {want_results!r}")
+        # The last answer without its line end is taken all the same.
+        os.remove(os.path.join(drive_c, 'results.txt'))
+        unended = run_program(binary, "\n".join(answers).encode(), drive_c, CLOCK)
+        if unended.returncode != 0 or unended.stdout != pinned:
+            failures.append(f"without the last line end: exit code {unended.returncode}, "
+                            f"output ends {unended.stdout[-60:]!r}, stderr {unended.stderr!r}")
+        # Under UTF-8 a character cut by the end keeps its byte: C3h is the glyph of U+251C.
+        cut = run_program(binary, ("\n".join(answers) + "\xc3").encode('latin-1'), drive_c, CLOCK,
+                          locale='C.UTF-8')
+        if cut.returncode != 0 or not cut.stdout.endswith('try again? (y/n) n\u251c\r\n'.encode()):
+            failures.append(f"ending inside a character: exit code {cut.returncode}, "
+                            f"output ends {cut.stdout[-60:]!r}, stderr {cut.stderr!r}")
     if failures:
         print("\n".join(failures))
         return 1

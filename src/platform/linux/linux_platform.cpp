@@ -92,9 +92,13 @@ LinuxPlatform::LinuxPlatform() : devices_(std::make_unique<Devices>()) {
         Platform{p.display, terminal, keyboard, p.streams, p.clock, p.driveC, p.printer, p.dos});
 }
 
-LinuxPlatform::~LinuxPlatform() {
-    // The last screen stays; the terminal gets back its own modes and the cursor.
+LinuxPlatform::~LinuxPlatform() { end(); }
+
+bool LinuxPlatform::end() {
     Devices& p = *devices_;
+    if (ended_) return p.printer.printoutLost();
+    ended_ = true;
+    // The last screen stays; the terminal gets back its own modes and the cursor.
     if (p.renderer) {
         p.renderer->finish();
         p.display.setObserver(nullptr);
@@ -117,6 +121,7 @@ LinuxPlatform::~LinuxPlatform() {
     }
     p.streams.releaseErrors();
     if (interrupted) endByInterrupt();
+    return p.printer.printoutLost();
 }
 
 }  // namespace platform::linux_host

@@ -23,12 +23,20 @@ public:
 
     Platform& platform() { return *platform_; }
 
+    // Ends the machine, once: the terminal gets back its own modes, what waits
+    // for standard output goes out, and only then is a print command waited
+    // for. True when the printout was lost after all (a print command that
+    // failed), a failure the exit status must tell. The destructor ends a
+    // machine that was not ended.
+    bool end();
+
 private:
     // The devices the platform's interfaces refer to, in the order they are made.
     struct Devices;
     std::unique_ptr<Devices> devices_;
     std::unique_ptr<Platform> platform_;
     std::optional<std::string> startProblem_;
+    bool ended_ = false;
 };
 
 }  // namespace platform::linux_host

@@ -93,6 +93,19 @@ TEST_F(DeviceOutputsTest, TwoRunsWithTheCounts2And1LeaveFiveLines) {
     EXPECT_FALSE(machine.driveC.files.contains("C:\\results.txt"));
 }
 
+TEST_F(DeviceOutputsTest, PhrasesTypedWithAnEndOfFileMarkStayWholeRunAfterRun) {
+    const std::string phrase =
+        "AAAA\x1A"
+        "BBBB";
+    variables.phrases.fill(phrase);
+    for (int count : {2, 1}) {
+        makeNextCount(count);
+        arrangement::runResultsFile(generator, console, channels);
+    }
+    const std::string line = phrase + "\r\n";
+    EXPECT_EQ(resultsFile(), line + line + kSeparator + line + kSeparator);
+}
+
 TEST_F(DeviceOutputsTest, EveryFileLineHasAnOpenAndACloseOfItsOwn) {
     makeNextCount(3);
     resultsFile() = "earlier run\r\n";

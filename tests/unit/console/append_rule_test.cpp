@@ -1,6 +1,7 @@
 // Where an appended line goes, on the in-memory drive and on the Linux drive
-// C in a temporary directory: at the first end-of-file mark within the last
-// 128 bytes of the file, otherwise at its end; the file is never shortened.
+// C in a temporary directory: at the end of a file that ends with CR LF;
+// otherwise at the first end-of-file mark within the last 128 bytes of the
+// file, or at its end; the file is never shortened.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -84,6 +85,16 @@ TEST_P(AppendRuleTest, OneLineOnEachStartingFile) {
         {__LINE__, "ab\x1A" + x127, "end", "abend\r\n" + x127.substr(4)},
         // A text holding a mark is written as it is.
         {__LINE__, "", "p\x1Aq", "p\x1Aq\r\n"},
+        // A file that ends with a line end has no mark to honour: a mark in
+        // its last line, in an earlier one, or a line of its own after it.
+        {__LINE__, "p\x1Aq\r\n", "next", "p\x1Aq\r\nnext\r\n"},
+        {__LINE__, "\x1A\r\n", "next", "\x1A\r\nnext\r\n"},
+        {__LINE__, "a\x1A\r\nb\r\n", "c", "a\x1A\r\nb\r\nc\r\n"},
+        {__LINE__, "old\r\n\x1A\r\n", "more", "old\r\n\x1A\r\nmore\r\n"},
+        // Bytes after the mark that end in a lone CR or LF are no whole line.
+        {__LINE__, "a\x1A\r", "z", "az\r\n"},
+        {__LINE__, "a\x1A\n", "z", "az\r\n"},
+        {__LINE__, "a\x1A\n\r", "z", "az\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -93,13 +104,18 @@ TEST_P(AppendRuleTest, OneLineOnEachStartingFile) {
     }
 }
 
-TEST_P(AppendRuleTest, PhraseHoldingAMarkIsOverwrittenFromItByTheNextLine) {
+TEST_P(AppendRuleTest, PhraseHoldingAMarkIsKeptWholeByTheLinesAfterIt) {
     setFile(std::nullopt);
     appendLine(
         "ab\x1A"
         "cdefgh");
     appendLine("Z");
-    EXPECT_EQ(file(), "abZ\r\nefgh\r\n");
+    appendLine("\x1A");
+    appendLine(std::string(51, '-'));
+    EXPECT_EQ(file(),
+              "ab\x1A"
+              "cdefgh\r\nZ\r\n\x1A\r\n" +
+                  std::string(51, '-') + "\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Drives, AppendRuleTest, ::testing::Values(Drive::Memory, Drive::Linux),

@@ -50,14 +50,6 @@ TEST_F(FileChannelTest, PathIsUpperCasedAndTheDriveTestedFirst) {
     EXPECT_EQ(drive.calls.front(), Call::TestDrive);
 }
 
-TEST_F(FileChannelTest, PhraseHoldingAnEndOfFileMarkIsOverwrittenByTheNextLine) {
-    appendLine(
-        "ab\x1A"
-        "cdefgh");
-    appendLine("Z");
-    EXPECT_EQ(drive.files[kResults], "abZ\r\nefgh\r\n");
-}
-
 TEST_F(FileChannelTest, TextLongerThanTheBufferIsHandedOverIn512ByteBlocks) {
     const std::string text(1100, 'p');
     console::FileChannel& file = channels.openForAppend("c:\\results.txt");

@@ -553,13 +553,28 @@ TEST(LineEditorRedirectedInput, TheTypedLineIsShownOnTheScreen) {
     EXPECT_EQ(machine.memory.display.cursorColumn(), 8);
 }
 
-TEST(LineEditorRedirectedInput, TheEndOfInputIsInputPastEndOfFile) {
-    for (const std::string input : {"", "partial", "done\r\n"}) {
-        SCOPED_TRACE(input);
-        Redirected machine(input);
-        if (input == "done\r\n") {
-            EXPECT_EQ(machine.edit(), "done");
-        }
+TEST(LineEditorRedirectedInput, APartLineAtTheEndIsTakenAndTheNextReadIsInputPastEndOfFile) {
+    struct {
+        int line;
+        std::string input;
+        std::vector<std::string> lines;  // taken before the end of the input
+    } cases[] = {
+        {__LINE__, "", {}},
+        {__LINE__, "partial", {"partial"}},
+        {__LINE__, "done\r\n", {"done"}},  // the line feed of CR LF begins no line
+        {__LINE__, "done\r", {"done"}},
+        {__LINE__, "done\n", {"done"}},
+        {__LINE__, "a\r\nb", {"a", "b"}},
+        {__LINE__, "a\n\nlast", {"a", "", "last"}},
+        {__LINE__, "x\by", {"y"}},
+        // Bytes of a line that leave it empty are a line all the same.
+        {__LINE__, "abc\x1b", {""}},
+        {__LINE__, "\b", {""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Redirected machine(c.input);
+        for (const std::string& expected : c.lines) EXPECT_EQ(machine.edit(), expected);
         try {
             machine.edit();
             ADD_FAILURE() << "editLine returned";

@@ -108,6 +108,8 @@ TEST(LinuxPrinterPort, PathFailures) {
         {__LINE__, directory.path().string(), console::errors::DeviceUnavailable},  // a directory
         {__LINE__, "/dev/quendrilvasteum-no-such-printer", console::errors::DeviceUnavailable},
         {__LINE__, "/dev/full", console::errors::OutOfPaper},
+        // Opens, but refuses every write (EINVAL).
+        {__LINE__, "/proc/self/status", console::errors::DeviceUnavailable},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -157,6 +159,7 @@ TEST(LinuxPrinterPort, CommandGetsThePrintedBytesOnItsInputAsOneJob) {
     EXPECT_EQ(readFile(out), "a\r\nb\x80\r\n");
     EXPECT_TRUE(printer.finished.empty());
     EXPECT_TRUE(printer.machine.streams.errors.empty());
+    EXPECT_FALSE(printer.port.printoutLost());
 }
 
 TEST(LinuxPrinterPort, WhatACommandSaysComesAtTheEndWithTheNameOfOneThatFailed) {
@@ -164,26 +167,31 @@ TEST(LinuxPrinterPort, WhatACommandSaysComesAtTheEndWithTheNameOfOneThatFailed) 
         int line;
         std::string command;
         std::vector<std::string> finished;
+        bool lost;  // the printout, by a command that failed
     } cases[] = {
         {__LINE__,
          "|cat >/dev/null; exit 3",
-         {"quendrilvasteum: the print command \"cat >/dev/null; exit 3\" failed (exit status 3)"}},
+         {"quendrilvasteum: the print command \"cat >/dev/null; exit 3\" failed (exit status 3)"},
+         true},
         {__LINE__,
          "|cat >/dev/null; echo 'lp: no such printer' >&2; printf 'second' >&2; exit 1",
          {"lp: no such printer", "second",
           "quendrilvasteum: the print command \"cat >/dev/null; echo 'lp: no such printer' >&2; printf 'second' "
-          ">&2; exit 1\" failed (exit status 1)"}},
+          ">&2; exit 1\" failed (exit status 1)"},
+         true},
         // A warning of a command that did its job is shown too; its standard output goes nowhere.
-        {__LINE__, "|echo 'lp: a warning' >&2; echo 'request id 7'; cat >/dev/null", {"lp: a warning"}},
+        {__LINE__, "|echo 'lp: a warning' >&2; echo 'request id 7'; cat >/dev/null", {"lp: a warning"}, false},
         {__LINE__,
          "|cat >/dev/null; kill -TERM $$",
-         {"quendrilvasteum: the print command \"cat >/dev/null; kill -TERM $$\" failed (killed by signal 15)"}},
+         {"quendrilvasteum: the print command \"cat >/dev/null; kill -TERM $$\" failed (killed by signal 15)"},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         LinuxPrinter printer(c.command);
         EXPECT_EQ(printer.print({"a"}), 0);
         EXPECT_EQ(printer.finished, c.finished);
+        EXPECT_EQ(printer.port.printoutLost(), c.lost);
         // Nothing reaches the screen's standard error while the program runs.
         EXPECT_TRUE(printer.machine.streams.errors.empty());
     }
@@ -198,6 +206,8 @@ TEST(LinuxPrinterPort, CommandStillRunningAtTheEndIsNamedAndLeftRunning) {
         line.starts_with("quendrilvasteum: the print command \"exec sleep 30\" is still running after 100 ms; "
                          "it is left to finish (process "))
         << line;
+    // Not known to have failed: it may still print.
+    EXPECT_FALSE(printer.port.printoutLost());
     const pid_t left = std::stoi(line.substr(line.rfind("(process ") + 9));
     EXPECT_EQ(::kill(left, 0), 0) << "the command was not left running";
     endLeftRunning(line);

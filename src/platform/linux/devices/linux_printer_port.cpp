@@ -101,7 +101,12 @@ DosStatus LinuxPrinterPort::write(std::string_view bytes) {
         }
         if (written < 0 && errno == EINTR) continue;
         if (written == 0) return printerStatusOf(EIO);
-        if (errno != EAGAIN) return printerStatusOf(errno);
+        if (errno != EAGAIN) {
+            const int error = errno;
+            const DosStatus status = printerStatusOf(error);
+            // A refusal that is no failure of a printer is a printer that cannot be used.
+            return status.critical ? status : unavailable(std::strerror(error), status);
+        }
         // The printer takes nothing for now.
         const WaitOutcome outcome = wait.next(descriptor, POLLOUT);
         if (outcome == WaitOutcome::Break) return DosStatus::breakPressed();

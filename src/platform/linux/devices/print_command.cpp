@@ -96,13 +96,14 @@ std::vector<std::string> PrintCommand::finish(int timeoutMilliseconds, const Bre
         interrupted = outcome == WaitOutcome::Break;
         if (outcome != WaitOutcome::Ready) break;
     }
+    failed_ = ended && (!WIFEXITED(status) || WEXITSTATUS(status) != 0);
     std::vector<std::string> lines = errorLines();
     const std::string named = "quendrilvasteum: the print command \"" + oneLine(commandLine_) + "\"";
     if (!ended)
         lines.push_back(named + " is still running " +
                         (interrupted ? "at the interrupt" : "after " + durationText(timeoutMilliseconds)) +
                         "; it is left to finish (process " + std::to_string(process_) + ")");
-    else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    else if (failed_)
         lines.push_back(named + " failed (" +
                         (WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
                                            : "killed by signal " + std::to_string(WTERMSIG(status))) +

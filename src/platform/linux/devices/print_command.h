@@ -33,6 +33,9 @@ public:
     // command wrote there, and then one line naming it when it failed or is
     // still running (it is left to run).
     std::vector<std::string> finish(int timeoutMilliseconds, const BreakWatch& watch = {});
+    // Whether finish saw the command end badly (an exit status other than 0,
+    // or a signal): the printout it was given is lost.
+    bool failed() const { return failed_; }
 
 private:
     std::vector<std::string> errorLines() const;
@@ -41,6 +44,7 @@ private:
     pid_t process_ = -1;
     int input_ = -1;
     int errors_ = -1;  // the command's standard error
+    bool failed_ = false;
 };
 
 // A command line as one line of text: control characters shown as "?".

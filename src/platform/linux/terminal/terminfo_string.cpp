@@ -234,9 +234,13 @@ private:
     bool printed() {
         const std::optional<Format> format = formatAt();
         if (!format) return false;
-        std::string spec = "%" + format->flags;
+        std::string spec(1, '%');
+        spec += format->flags;
         if (format->width >= 0) spec += std::to_string(format->width);
-        if (format->precision >= 0) spec += "." + std::to_string(format->precision);
+        if (format->precision >= 0) {
+            spec += '.';
+            spec += std::to_string(format->precision);
+        }
         spec += format->conversion;
         std::string field;
         int length = -1;
