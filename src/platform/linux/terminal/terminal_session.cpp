@@ -123,6 +123,8 @@ TerminalSession::TerminalSession() {
     handlerState.cursorLookChanged = 0;
     handlerState.rowsBelowLastLine = 0;
     handlerState.redrawWanted = 0;
+    // A stop, a continue and a resize matter only now that there is a terminal to put back and draw on.
+    setTerminalSignalPolicy();
     {
         HandledSignalsHeld held;
         handlerState.inForce = 1;
