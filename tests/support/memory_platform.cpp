@@ -6,6 +6,7 @@ namespace testing_support {
 
 platform::Key ScriptedKeyboard::takeKey() {
     std::deque<platform::Key>& source = typeAhead.empty() ? later : typeAhead;
+    if (source.empty() && failure) throw platform::KeyboardFailed{*std::exchange(failure, std::nullopt)};
     if (source.empty()) throw KeysExhausted();
     const platform::Key key = source.front();
     source.pop_front();

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <initializer_list>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ public:
     std::deque<platform::Key> typeAhead;
     std::deque<platform::Key> later;
     int keysTaken = 0;
+    // The keyboard cannot be read: once the keys run out, the next take
+    // throws KeyboardFailed with this line (once).
+    std::optional<std::string> failure;
 };
 
 class MemoryStreams final : public platform::StandardStreams {

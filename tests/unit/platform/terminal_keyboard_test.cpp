@@ -1,5 +1,6 @@
 #include "platform/linux/keys/terminal_keyboard.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pthread.h>
@@ -280,16 +281,32 @@ TEST_F(TerminalKeyboardTest, OtherSignalPresentsTheScreenAgain) {
     EXPECT_GE(view_.presents, 2);
 }
 
-TEST_F(TerminalKeyboardTest, TerminalThatHasGoneEndsByTheBreak) {
-    type("z\x1b[");
-    EXPECT_TRUE(keyboard().keyWaiting());
-    closeTerminal();
+TEST_F(TerminalKeyboardTest, TerminalThatHasGoneIsAHangUpNotTheBreak) {
+    struct HungUp {};
+    keyboard().setHangUpEnding([] { throw HungUp{}; });
+    type("z");
     EXPECT_EQ(keyboard().takeKey(), typed('z'));
-    // The sequence that was cut off is taken as it stands, and then nothing more comes.
-    EXPECT_EQ(keyboard().takeKey(), Key::extended(ScanCode::Unassigned));
-    EXPECT_TRUE(keyboard().takeKey().isCtrlBreak());
-    EXPECT_TRUE(keyboard().keyWaiting());
-    EXPECT_TRUE(keyboard().takeKey().isCtrlBreak());
+    closeTerminal();
+    EXPECT_THROW(keyboard().takeKey(), HungUp);
+}
+
+// Any other error of the terminal is a failure of the keyboard, in the
+// host's words, once; no key comes after it.
+TEST_F(TerminalKeyboardTest, ReadErrorIsAFailureOfTheKeyboard) {
+    const int directory = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(directory, 0);
+    {
+        TerminalKeyboard unreadable(directory, view_, platform::KeyDecoder({}, platform::kDefaultEraseByte, true));
+        unreadable.setHangUpEnding([] { ADD_FAILURE() << "taken for a hang-up"; });
+        try {
+            unreadable.takeKey();
+            ADD_FAILURE() << "a key came";
+        } catch (const platform::KeyboardFailed& failed) {
+            EXPECT_EQ(failed.line, "quendrilvasteum: cannot read the terminal: Is a directory");
+        }
+        EXPECT_TRUE(unreadable.takeKey().isCtrlBreak());
+    }
+    ::close(directory);
 }
 
 // The keyboard decodes with the terminal's profile: its terminfo entry and the

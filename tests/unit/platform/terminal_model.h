@@ -306,7 +306,9 @@ private:
             case 'r': {
                 const int top = parameter(0, 1);
                 const int bottom = parameter(1, rows_);
-                if (top >= bottom || bottom > rows_) return fail("a scroll region outside the window");
+                // The whole window, named by no parameters, is a region even of one row.
+                if ((top >= bottom && !parameters.empty()) || bottom > rows_)
+                    return fail("a scroll region outside the window");
                 top_ = top;
                 bottom_ = bottom;
                 row_ = column_ = 1;

@@ -78,10 +78,12 @@ TEST(WindowView, MovesOverTheScreenAsTheRendererScrollsIt) {
     // Scrolls from above the view: each pushes a copy of the row above it, up to the screen's first row.
     for (int scroll = 0; scroll < 10; ++scroll) view.scrolledFromAbove();
     EXPECT_EQ(view.rowsInScrollback(), 5);
-    // Back up to row 3: the rows in view are drawn again; rows 1 and 2 stay in the scrollback.
+    // Back up to row 3: the rows in view are drawn again; the copies of rows
+    // 1 to 5 stay the scrollback's newest lines, to be drawn over when a
+    // taller window brings them back.
     view.showFrom(3);
     EXPECT_EQ(view.firstRow(), 3);
-    EXPECT_EQ(view.rowsInScrollback(), 2);
+    EXPECT_EQ(view.rowsInScrollback(), 5);
     EXPECT_FALSE(view.shows(2));
     EXPECT_TRUE(view.shows(9));
     EXPECT_FALSE(view.shows(10));

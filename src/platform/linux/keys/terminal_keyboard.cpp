@@ -6,7 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <string>
 #include <utility>
+
+#include "platform/linux/process/signal_policy.h"
 
 namespace platform::linux_host {
 
@@ -31,7 +35,7 @@ Key TerminalKeyboard::takeKey() {
             keys_.pop_front();
             return key;
         }
-        // A terminal that has gone sends no more keys: the program ends by the break.
+        // After a failure no key comes; the program is ending.
         if (ended_) return Key::ctrlBreak();
         view_.present();
         const bool sequenceBegun = !bytes_.empty();
@@ -73,14 +77,10 @@ void TerminalKeyboard::readAvailable() {
         const int ready = ::poll(&terminal, 1, 0);
         if (ready < 0) {
             if (errno == EINTR) continue;
-            ended_ = true;
-            return;
+            failed(errno);
         }
         if (ready == 0) return;
-        if ((terminal.revents & POLLIN) == 0) {
-            ended_ = true;  // hung up, or no terminal at all
-            return;
-        }
+        // Something to read, a hang-up or an error: the read tells which.
         char chunk[kReadChunk];
         const ssize_t got = ::read(ttyFd_, chunk, sizeof chunk);
         if (got > 0) {
@@ -90,9 +90,22 @@ void TerminalKeyboard::readAvailable() {
         }
         if (got < 0 && errno == EINTR) continue;
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-        ended_ = true;  // end of input, or EIO from a terminal that hung up
-        return;
+        if (got == 0 || errno == EIO) return hungUp();
+        failed(errno);
     }
+}
+
+// The terminal has hung up: the program ends as SIGHUP ends it.
+void TerminalKeyboard::hungUp() {
+    ended_ = true;
+    if (hangUpEnding_) return hangUpEnding_();
+    endByHangUp();
+}
+
+// The terminal cannot be read: the program ends with one line on standard error.
+void TerminalKeyboard::failed(int error) {
+    ended_ = true;
+    throw KeyboardFailed{std::string("quendrilvasteum: cannot read the terminal: ") + std::strerror(error)};
 }
 
 void TerminalKeyboard::takeBytesReadAhead(std::string_view bytes) {
@@ -137,8 +150,7 @@ TerminalKeyboard::Wait TerminalKeyboard::waitForInput(int timeoutMilliseconds) {
     if (ready > 0) return Wait::Input;
     if (ready == 0) return Wait::Quiet;
     if (errno == EINTR) return Wait::Interrupted;
-    ended_ = true;
-    return Wait::Input;
+    failed(errno);
 }
 
 }  // namespace platform::linux_host

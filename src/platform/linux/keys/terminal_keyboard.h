@@ -12,6 +12,11 @@
 // A terminal's answer to a question about itself makes no key, also when it
 // comes after the question was given up.
 //
+// A terminal found hung up by a read (the end of its input, or EIO) ends the
+// program as SIGHUP does, at once; a terminal that is not the controlling one
+// sends no SIGHUP, so a read is where its hang-up shows. Any other error of
+// the terminal is a KeyboardFailed, once; no key comes after either.
+//
 // SIGINT is Ctrl+Break: it goes to the front of the buffer, so the next key
 // taken is the break. Every wait wakes for a SIGINT, and for any other signal
 // (a resize, a return from a stop): after such a wake the screen is presented
@@ -20,6 +25,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +56,8 @@ public:
     // Bytes read from the terminal before the keyboard began (typed while the
     // terminal was asked about itself): they come before anything read later.
     void takeBytesReadAhead(std::string_view bytes);
+    // What a hang-up leads to instead of the SIGHUP ending (for tests).
+    void setHangUpEnding(std::function<void()> ending) { hangUpEnding_ = std::move(ending); }
 
     bool keyWaiting() override;
     Key takeKey() override;
@@ -71,6 +79,8 @@ private:
     void restoreEnter(char* bytes, std::size_t count);
     void decodeBuffered(bool moreMayFollow);
     Wait waitForInput(int timeoutMilliseconds);
+    void hungUp();
+    [[noreturn]] void failed(int error);
 
     int ttyFd_;
     Terminal& view_;
@@ -78,7 +88,8 @@ private:
     BreakSignal breakSignal_;
     std::string bytes_;     // read but not yet a key
     std::deque<Key> keys_;  // the type-ahead buffer
-    bool ended_ = false;    // the terminal has gone: no key comes any more
+    bool ended_ = false;    // the terminal has gone or failed: no key comes any more
+    std::function<void()> hangUpEnding_;
     int redrawWake_ = -1;
     std::size_t lineFeedsAsEnter_ = 0;  // bytes still to come typed with Enter as a line feed
 };

@@ -63,7 +63,21 @@ bool TerminalRenderer::beforeScroll(const DisplayMemory&, int top, int bottom, C
     const int windowTop = fromAbove || top == 1 ? 1 : view_.windowRow(top);
     const int windowBottom = view_.windowRow(bottom);
     if (windowTop >= windowBottom) {
-        // No region of two rows or more in view: the rows are drawn again instead.
+        // No region of two rows or more in view: the rows are drawn again
+        // instead. A line that leaves the window's top row still goes up into
+        // the scrollback, by a line feed over the whole window.
+        if ((fromAbove || top == 1) && view_.windowRows() > 1) {
+            pushRowsUp(1);
+            fromAbove ? view_.scrolledFromAbove() : view_.scrolledAtTop();
+        }
+        rowsInViewStale_ = true;
+        return false;
+    }
+    if ((fromAbove || top == 1) && view_.rowsAbove() == 0 && view_.rowsInViewInScrollback() > 0) {
+        // The row leaving the window has its copy at the end of the
+        // scrollback already (the view came back up over it): the rows in
+        // view are drawn again instead, so that no second copy goes up.
+        view_.scrolledOntoCopy();
         rowsInViewStale_ = true;
         return false;
     }
@@ -91,6 +105,8 @@ bool TerminalRenderer::beforeScroll(const DisplayMemory&, int top, int bottom, C
         // The row that was first in view has moved up out of it.
         view_.scrolledFromAbove();
         forgetRows(view_.firstRow() - 1, view_.firstRow() - 1);
+    } else if (windowTop == 1) {
+        view_.scrolledAtTop();
     }
     // The new line is blank in the background in force, or, on a terminal
     // without back colour erase, in its default colour, which may not be black.

@@ -68,12 +68,19 @@ void TerminalRenderer::drawWholeScreen() {
 // Moves the view to show a row of the screen. Upwards the rows in view are
 // drawn again; downwards the window scrolls, as a terminal's own output
 // would scroll it, so that the rows leaving the view reach the scrollback
-// with what they hold (they are brought up to date first).
+// with what they hold (they are brought up to date first). Rows whose copies
+// are the scrollback's newest lines already (the view came back up over
+// them) leave it without going up again: the rows in view are drawn again.
 void TerminalRenderer::bringIntoView(int row) {
     if (row < view_.firstRow()) {
         view_.showFrom(row);
         forgetRowsInView();
         return;
+    }
+    const int copied = std::min(view_.rowsInViewInScrollback(), row - view_.lastRow());
+    if (copied > 0) {
+        view_.showFrom(view_.firstRow() + copied);
+        forgetRowsInView();
     }
     while (row > view_.lastRow() && view_.shownRows() > 0) {
         syncRows(view_.firstRow(), view_.lastRow());

@@ -23,19 +23,18 @@ void WindowView::resized(WindowSize window, int cursorWindowRow) {
         const int cursor = std::clamp(cursorWindowRow, 1, before);
         const int lost = before - window.rows;
         int pushed = lost - std::min(lost, before - cursor);
-        const int above = std::min(pushed, rowsAbove_);
-        rowsAbove_ -= above;
-        pushed -= above;
+        pushed -= pushedAbove(pushed);
         pushed = std::min(pushed, height_ - first_);  // the cursor's row stays
         first_ += pushed;
         rowsInScrollback_ += pushed;
     } else if (window.rows > before) {
         // The newest lines of the scrollback come back in above: the screen's
-        // own rows first, then lines from before.
+        // own rows first, then lines from before. Copies of rows that are in
+        // view again make room, to be drawn over.
         const int gained = window.rows - before;
         const int own = std::min(gained, rowsInScrollback_);
         rowsInScrollback_ -= own;
-        first_ -= own;
+        first_ -= std::min(own, first_ - 1);
         rowsAbove_ += gained - own;
     }
 }
@@ -45,36 +44,43 @@ int WindowView::rowsToPushForRoom() {
     if (window_.rows >= height_) {
         // Every row fits: the screen from row 1, below what is above it.
         first_ = 1;
-        rowsInScrollback_ = 0;
         pushed = std::max(0, rowsAbove_ + height_ - window_.rows);
     } else {
         pushed = rowsAbove_;
     }
-    rowsAbove_ -= pushed;
-    return pushed;
+    return pushedAbove(pushed);
 }
 
 void WindowView::pushedUp(int count) {
-    const int above = std::min(count, rowsAbove_);
-    rowsAbove_ -= above;
-    const int own = std::min(count - above, height_ - first_);
+    const int own = std::min(count - pushedAbove(count), height_ - first_);
     first_ += own;
     rowsInScrollback_ += own;
-    limitRowsInScrollback();
 }
 
 void WindowView::showFrom(int row) {
-    first_ = std::clamp(row, 1, first_);
-    limitRowsInScrollback();
+    first_ = row < first_ ? std::max(row, 1) : first_ + std::min(row - first_, rowsInViewInScrollback());
 }
+
+int WindowView::rowsInViewInScrollback() const { return std::max(0, rowsInScrollback_ - (first_ - 1)); }
 
 void WindowView::scrolledFromAbove() {
-    ++rowsInScrollback_;
-    limitRowsInScrollback();
+    // Only the rows above the view have copies at the end of the scrollback
+    // now: the line that left the screen went up before them, and is history.
+    rowsInScrollback_ = std::min(rowsInScrollback_ + 1, first_ - 1);
 }
 
-// Only the rows above the view can have copies at the end of the scrollback;
-// lines pushed before those have since left the screen and are history.
-void WindowView::limitRowsInScrollback() { rowsInScrollback_ = std::min(rowsInScrollback_, first_ - 1); }
+void WindowView::scrolledOntoCopy() { --rowsInScrollback_; }
+
+void WindowView::scrolledAtTop() { rowsInScrollback_ = 0; }
+
+// Of count lines at the window's top that go up into the scrollback, the
+// lines above the screen go first: how many of them went. The screen's
+// copies are then no longer the scrollback's newest lines.
+int WindowView::pushedAbove(int count) {
+    const int above = std::min(count, rowsAbove_);
+    rowsAbove_ -= above;
+    if (above > 0) rowsInScrollback_ = 0;
+    return above;
+}
 
 }  // namespace platform::linux_host

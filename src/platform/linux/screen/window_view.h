@@ -11,9 +11,11 @@
 // pulls the newest lines of the scrollback back in above. So after a grow
 // the window may hold lines that are not the program's above its screen
 // (rowsAbove); they are never drawn over, only pushed back up into the
-// scrollback when the screen needs their room. Rows of the screen that the
-// terminal pushed into its scrollback are counted, so that the lines pulled
-// back in are known for the screen's own rows and drawn over.
+// scrollback when the screen needs their room. Rows of the screen that went
+// up into the scrollback are counted while they are its newest lines (the
+// rows above the view, and copies of rows in view again since), so that the
+// lines pulled back in are known for the screen's own and drawn over: a
+// resize that is undone leaves the scrollback as it was.
 //
 // Rows are counted from 1: program rows in the screen, window rows in the
 // terminal's window.
@@ -40,12 +42,21 @@ public:
     // The terminal pushed count rows at the window's top into its scrollback:
     // rows of the screen below the view come into it.
     void pushedUp(int count);
-    // The view starts at a row above its first (those rows are drawn again).
+    // The view starts at another row: one above its first (those rows are
+    // drawn again), or one below it as far as the rows leaving the view
+    // have copies at the end of the scrollback.
     void showFrom(int row);
     // A scroll of rows from above the view, done by the terminal from the
     // window's top row: that row went into the scrollback, as a copy of the
     // screen row it moves to, just above the view.
     void scrolledFromAbove();
+    // A scroll from the window's top row that the terminal did not carry
+    // out, the row leaving the window having its copy in the scrollback:
+    // the copy of the screen row that left is history now.
+    void scrolledOntoCopy();
+    // A scroll from the window's top row with the screen's first row in
+    // view: the line that left it is the scrollback's newest, and history.
+    void scrolledAtTop();
 
     // The program rows in view, firstRow() to lastRow().
     int firstRow() const { return first_; }
@@ -59,11 +70,13 @@ public:
     int windowRows() const { return window_.rows; }
     // Rows at the window's top that are not the program's (scrollback pulled in).
     int rowsAbove() const { return rowsAbove_; }
-    // Screen rows above the view that are copies at the end of the scrollback.
+    // Lines at the end of the scrollback that are copies of screen rows.
     int rowsInScrollback() const { return rowsInScrollback_; }
+    // How many of the rows in view, from its first, have such copies.
+    int rowsInViewInScrollback() const;
 
 private:
-    void limitRowsInScrollback();
+    int pushedAbove(int count);
 
     int width_;
     int height_;
