@@ -18,7 +18,8 @@ namespace platform::linux_host {
 namespace {
 
 constexpr std::size_t kOutputBufferSize = 64 * 1024;
-constexpr std::size_t kInputChunk = 64 * 1024;
+// Read on the stack, so a chunk a fourth of a pipe's buffer keeps the stack small.
+constexpr std::size_t kInputChunk = 16 * 1024;
 
 static_assert(std::atomic<std::size_t>::is_always_lock_free, "the handlers may only touch lock-free atomics");
 
