@@ -145,6 +145,12 @@ class Terminal:
         y, x, shown = self.tmux("display-message", "-p", "#{cursor_y} #{cursor_x} #{cursor_flag}").split()
         return (int(y) + 1, int(x) + 1), shown == "1"
 
+    def keypad_transmit(self):
+        """Whether the pane is in keypad transmit mode: the cursor keys and the
+        keypad in their application forms (DECCKM and DECKPAM), both or neither."""
+        cursor, keypad = self.tmux("display-message", "-p", "#{keypad_cursor_flag} #{keypad_flag}").split()
+        return {("1", "1"): True, ("0", "0"): False}.get((cursor, keypad), (cursor, keypad))
+
     def tty_settings(self):
         return subprocess.run(["stty", "-F", self.tty_path(), "-g"], check=True, capture_output=True,
                               text=True).stdout.strip()

@@ -180,6 +180,35 @@ TEST(TerminalProfile, TheCursorStyleBackByTheEntryOrAsRxvtUnicodeHasIt) {
     }
 }
 
+// The keypad transmit mode and its end, as the entry has them: expanded,
+// padding left out; a mode that cannot be left is not used.
+TEST(TerminalProfile, TheKeypadTransmitModeOfTheEntry) {
+    struct {
+        int line;
+        const char* term;
+        const char* transmit;
+        const char* local;
+    } cases[] = {
+        {__LINE__, "xterm", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>"},
+        {__LINE__, "st-256color", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>"},
+        {__LINE__, "screen", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>"},
+        {__LINE__, "wy75ap", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>"},  // with padding: $<10/>
+        {__LINE__, "intext", "\x1e:\xb4\x16%",
+         "\x16"
+         "9"},  // %% in smkx
+        {__LINE__, "linux", "", ""},
+        {__LINE__, "dumb", "", ""},
+        {__LINE__, nullptr, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ScopedVariable term("TERM", c.term);
+        const TerminalProfile profile = readTerminalProfile(platform::kDefaultEraseByte);
+        EXPECT_EQ(profile.keypadTransmit.view(), c.transmit);
+        EXPECT_EQ(profile.keypadLocal.view(), c.local);
+    }
+}
+
 TEST(TerminalProfile, RelyOnTheWrapOnlyWhereTheEntryWrapsOnTheNextCharacter) {
     struct {
         int line;

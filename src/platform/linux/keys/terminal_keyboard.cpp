@@ -38,8 +38,12 @@ Key TerminalKeyboard::takeKey() {
         // After a failure no key comes; the program is ending.
         if (ended_) return Key::ctrlBreak();
         view_.present();
-        const bool sequenceBegun = !bytes_.empty();
-        if (waitForInput(sequenceBegun ? kSequenceWaitMilliseconds : -1) == Wait::Quiet) decodeBuffered(false);
+        const int wait = answer_ ? kAnswerPauseMilliseconds : !bytes_.empty() ? kSequenceWaitMilliseconds : -1;
+        if (waitForInput(wait) != Wait::Quiet) continue;
+        // The rest of an answer is given up, and what came of it dropped;
+        // a sequence that has come no further is taken as it stands.
+        if (answer_) answer_.reset();
+        decodeBuffered(false);
     }
 }
 
@@ -54,6 +58,7 @@ void TerminalKeyboard::discardTypeAhead() {
     lineFeedsAsEnter_ = 0;
     bytes_.clear();
     keys_.clear();
+    // An answer being read stays so: its rest is no key either.
     // A break waiting in the buffer goes with the rest.
     breakSignal_.take();
 }
@@ -127,17 +132,31 @@ void TerminalKeyboard::restoreEnter(char* bytes, std::size_t count) {
     lineFeedsAsEnter_ -= typedBefore;
 }
 
-// Turns the bytes read into keys, up to a sequence whose rest may still come.
+// Turns the bytes read into keys, up to a sequence whose rest may still come;
+// the bytes of an answer make none.
 void TerminalKeyboard::decodeBuffered(bool moreMayFollow) {
     std::size_t used = 0;
     while (used < bytes_.size()) {
-        const DecodedKey decoded = decoder_.decode(std::string_view(bytes_).substr(used), moreMayFollow);
+        const std::string_view rest = std::string_view(bytes_).substr(used);
+        if (answer_) {
+            used += takeAnswer(rest);
+            continue;
+        }
+        const DecodedKey decoded = decoder_.decode(rest, moreMayFollow);
         if (decoded.decode == Decode::Partial) break;
+        if (decoded.decode == Decode::AnswerBegun) answer_ = BegunAnswer::at(rest)->reader;
         // A terminal's answer that came after its question was given up.
-        if (decoded.decode != Decode::Answer) keys_.push_back(decoded.key);
+        if (decoded.decode == Decode::Complete || decoded.decode == Decode::NoMatch) keys_.push_back(decoded.key);
         used += decoded.length;
     }
     bytes_.erase(0, used);
+}
+
+// Drops the bytes of the answer being read, up to its end; returns how many.
+std::size_t TerminalKeyboard::takeAnswer(std::string_view bytes) {
+    const std::size_t taken = answer_->take(bytes);
+    if (answer_->ended()) answer_.reset();
+    return taken;
 }
 
 // Waits for the terminal, a SIGINT or a redraw, at most the given time (-1: without end).

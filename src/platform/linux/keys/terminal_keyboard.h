@@ -10,7 +10,9 @@
 // them as Enter. Every later line feed is Ctrl+J.
 //
 // A terminal's answer to a question about itself makes no key, also when it
-// comes after the question was given up.
+// comes after the question was given up: once its introducer has come, the
+// answer is read to its end however long it is, and however late its rest
+// comes, as long as no pause within it outlasts kAnswerPauseMilliseconds.
 //
 // A terminal found hung up by a read (the end of its input, or EIO) ends the
 // program as SIGHUP does, at once; a terminal that is not the controlling one
@@ -26,6 +28,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,11 +36,15 @@
 #include "platform/keyboard.h"
 #include "platform/linux/process/break_signal.h"
 #include "platform/terminal.h"
+#include "platform/terminal_answers.h"
 
 namespace platform::linux_host {
 
 // How long the rest of a sequence may take to come after its first bytes.
 inline constexpr int kSequenceWaitMilliseconds = 50;
+// How long a terminal's answer that has begun may pause before its rest is
+// given up: a slow link can deliver it in pieces a second or more apart.
+inline constexpr int kAnswerPauseMilliseconds = 3000;
 
 class TerminalKeyboard final : public Keyboard {
 public:
@@ -78,6 +85,7 @@ private:
     void takeBytes(char* bytes, std::size_t count);
     void restoreEnter(char* bytes, std::size_t count);
     void decodeBuffered(bool moreMayFollow);
+    std::size_t takeAnswer(std::string_view bytes);
     Wait waitForInput(int timeoutMilliseconds);
     void hungUp();
     [[noreturn]] void failed(int error);
@@ -86,9 +94,10 @@ private:
     Terminal& view_;
     KeyDecoder decoder_;
     BreakSignal breakSignal_;
-    std::string bytes_;     // read but not yet a key
-    std::deque<Key> keys_;  // the type-ahead buffer
-    bool ended_ = false;    // the terminal has gone or failed: no key comes any more
+    std::string bytes_;                   // read but not yet a key
+    std::optional<AnswerReader> answer_;  // a terminal's answer begun, whose rest is still to come
+    std::deque<Key> keys_;                // the type-ahead buffer
+    bool ended_ = false;                  // the terminal has gone or failed: no key comes any more
     std::function<void()> hangUpEnding_;
     int redrawWake_ = -1;
     std::size_t lineFeedsAsEnter_ = 0;  // bytes still to come typed with Enter as a line feed

@@ -93,6 +93,11 @@ TerminalProfile readTerminalProfile(std::uint8_t eraseByte) {
     profile.terminalType = type.value_or("");
     profile.colorFgBg = environment("COLORFGBG");
     profile.keySequences = std::move(entry.keySequences);
+    // Only a mode that can be left again is entered.
+    profile.keypadTransmit = escape::ShortSequence::of(entry.keypadTransmit);
+    profile.keypadLocal = escape::ShortSequence::of(entry.keypadLocal);
+    if (profile.keypadTransmit.empty() || profile.keypadLocal.empty())
+        profile.keypadTransmit = profile.keypadLocal = {};
     profile.entryProblem = std::move(entry.problem);
     return profile;
 }

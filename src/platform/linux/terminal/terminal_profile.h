@@ -30,6 +30,11 @@ struct TerminalProfile {
     std::vector<KeySequence> keySequences;       // the terminal's own key sequences
     // TERM: the terminal's type, as the environment names it.
     std::string terminalType;
+    // The keypad transmit mode (smkx), in which the terminal sends the keys
+    // as its entry names them, and out of it (rmkx); both empty when the
+    // entry has none (the keys then come in the terminal's other forms).
+    escape::ShortSequence keypadTransmit;
+    escape::ShortSequence keypadLocal;
     // COLORFGBG: the terminal's default colours by their numbers.
     std::optional<std::string> colorFgBg;
     // Why the terminal's terminfo entry could not be read, in one line; the

@@ -34,14 +34,18 @@ struct HandlerState {
     termios raw{};
     int foundFlags = 0;
     PutBackString putBack;
+    escape::ShortSequence keypadTransmit;
     volatile std::sig_atomic_t cursorLookChanged = 0;
     volatile std::sig_atomic_t rowsBelowLastLine = 0;
 };
 
 HandlerState handlerState;
 
-// Raw mode (async-signal-safe).
-void enterRawMode() { ::tcsetattr(handlerState.fd, TCSADRAIN, &handlerState.raw); }
+// Raw mode, and the keypad in its transmit mode (async-signal-safe).
+void enterRawMode() {
+    ::tcsetattr(handlerState.fd, TCSADRAIN, &handlerState.raw);
+    writeAll(handlerState.fd, handlerState.keypadTransmit.data(), handlerState.keypadTransmit.size());
+}
 
 // A terminal of the program's own, for reading and writing, opened on the
 // name of a standard stream that is a terminal; a copy of that stream when
@@ -119,7 +123,8 @@ TerminalSession::TerminalSession() {
     handlerState.found = found;
     handlerState.raw = rawModeFrom(found);
     handlerState.foundFlags = flags;
-    handlerState.putBack = putBackStringFor(profile_.capabilities());
+    handlerState.putBack = putBackStringFor(profile_.capabilities(), profile_.keypadLocal);
+    handlerState.keypadTransmit = profile_.keypadTransmit;
     handlerState.cursorLookChanged = 0;
     handlerState.rowsBelowLastLine = 0;
     handlerState.redrawWanted = 0;
@@ -135,7 +140,7 @@ TerminalSession::TerminalSession() {
     {
         // The answers may have told how the cursor's colour is put back.
         HandledSignalsHeld held;
-        handlerState.putBack = putBackStringFor(profile_.capabilities());
+        handlerState.putBack = putBackStringFor(profile_.capabilities(), profile_.keypadLocal);
     }
     active_ = true;
 }
@@ -198,6 +203,7 @@ void TerminalSession::end() {
         // No handler may run while the terminal is being put back; a signal
         // that comes meanwhile acts once the session is no longer in force.
         HandledSignalsHeld held;
+        writeAll(fd_, profile_.keypadLocal.data(), profile_.keypadLocal.size());
         ::tcsetattr(fd_, TCSADRAIN, &handlerState.found);
         ::fcntl(fd_, F_SETFL, handlerState.foundFlags);
         handlerState.inForce = 0;

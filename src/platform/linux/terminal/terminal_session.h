@@ -4,14 +4,17 @@
 // session that has none (setsid, some script runners), the terminal given on
 // the standard streams. It takes the screen size once (W is 80 when the
 // terminal has at least 80 columns, else 40; H is its row count) and, when
-// the terminal is big enough, puts it in raw mode (raw_mode.h). What it found
+// the terminal is big enough, puts it in raw mode (raw_mode.h) and its keypad
+// in the transmit mode of its entry (smkx), as programs that read the keys by
+// terminfo do, so that the keys come as the entry names them. What it found
 // (the terminal settings and the descriptor flags) is put back when the
-// session ends, and also from the signal handlers of the signal policy
-// (signal_policy.h), through the async-signal-safe functions below: those
-// put-backs also send a string built at start that resets the scroll region,
-// the colours and the cursor, its style and colour too once the program has
+// session ends, the keypad out of its transmit mode (rmkx) with them, and
+// also from the signal handlers of the signal policy (signal_policy.h),
+// through the async-signal-safe functions below: those put-backs also send a
+// string built at start that resets the scroll region, the colours, the
+// keypad and the cursor, its style and colour too once the program has
 // changed them (the renderer does the same, with the cursor in its place, at
-// a normal ending).
+// a normal ending). A continue after a stop enters both modes again.
 //
 // After SIGCONT and SIGWINCH the screen must be drawn again. The handlers only
 // note it and make wakeFd readable; the renderer asks takeRedrawRequest at its
@@ -132,7 +135,7 @@ private:
 // force; each is async-signal-safe and does nothing while no session is.
 // The terminal as it was found, with the put-back string first:
 void putTerminalBackFromSignal();
-// Raw mode again (continued after a stop):
+// Raw mode and the keypad's transmit mode again (continued after a stop):
 void makeTerminalRawFromSignal();
 // The screen drawn again at the next present, and a waiting keyboard woken:
 void wantRedrawFromSignal();

@@ -86,6 +86,16 @@ std::string cursorColorSet() {
     return expansion->bytes;
 }
 
+// The keypad transmit mode, only where it can be left again.
+void readKeypadMode(TerminfoEntry& entry) {
+    entry.keypadTransmit = plainString("smkx");
+    entry.keypadLocal = plainString("rmkx");
+    if (entry.keypadTransmit.empty() || entry.keypadLocal.empty()) {
+        entry.keypadTransmit.clear();
+        entry.keypadLocal.clear();
+    }
+}
+
 void readCurrentEntry(TerminfoEntry& entry) {
     entry.backColorErase = flagCapability("bce");
     entry.autoRightMargin = flagCapability("am");
@@ -94,6 +104,7 @@ void readCurrentEntry(TerminfoEntry& entry) {
     entry.cursorStyleReset = plainString("Se");
     entry.cursorColorSet = cursorColorSet();
     if (!entry.cursorColorSet.empty()) entry.cursorColorReset = plainString("Cr");
+    readKeypadMode(entry);
     // The keys are what the terminal sends, compared as they are stored.
     for (const KeyCapability& capability : kKeyCapabilities) {
         std::string bytes = storedString(capability.name);
