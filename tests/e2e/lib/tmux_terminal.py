@@ -75,6 +75,15 @@ def read_file(path):
         return ""
 
 
+def read_bytes(path):
+    """A file's bytes; none when it does not exist yet."""
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except FileNotFoundError:
+        return b""
+
+
 class Key:
     """A key by its tmux name (Home, BSpace, C-Left, ...), as opposed to typed text."""
 

@@ -144,6 +144,7 @@ TEST(TerminalProfile, TheCursorColourByTheEntryOrByAskingTheTerminal) {
         ScopedVariable term("TERM", c.term), colorFgBg("COLORFGBG", "0;default;15");
         const TerminalProfile profile = readTerminalProfile(platform::kDefaultEraseByte);
         EXPECT_EQ(questionsFor(profile).cursorColor, c.asked);
+        EXPECT_FALSE(questionsFor(profile, true).cursorColor) << "a line device is asked nothing";
         EXPECT_EQ(!profile.capabilities().cursorColorSet.empty(), c.byEntry);
         EXPECT_EQ(!profile.capabilities().cursorColorReset.empty(), c.byEntry);
         // The program's white, as the entry's Cs puts it.
@@ -242,6 +243,27 @@ TEST(TerminalProfile, RelyOnTheWrapOnlyWhereTheEntryWrapsOnTheNextCharacter) {
         if (c.movesOn) {
             EXPECT_EQ(profile.capabilities().insertCharacter.view(), c.insert);
         }
+    }
+}
+
+TEST(TerminalProfile, ALineDeviceWhereTheEntryCannotPutTheCursorOnARow) {
+    struct {
+        int line;
+        const char* term;
+        bool cannotMoveCursor;
+    } cases[] = {
+        {__LINE__, "dumb", true},               // am, cr and cud1, no cup
+        {__LINE__, "tty33", true},              // a printing terminal (hc)
+        {__LINE__, "xterm-256color", false},    // cup
+        {__LINE__, "vt52", false},              // its own cup, without ANSI
+        {__LINE__, "no-such-terminal", false},  // not known: taken as xterm
+        {__LINE__, "", false},
+        {__LINE__, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ScopedVariable term("TERM", c.term);
+        EXPECT_EQ(readTerminalProfile(platform::kDefaultEraseByte).cannotMoveCursor, c.cannotMoveCursor);
     }
 }
 

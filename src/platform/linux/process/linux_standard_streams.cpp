@@ -67,8 +67,12 @@ void writeLineToStandardError(std::string_view line) {
     writeAll(STDERR_FILENO, text);
 }
 
+bool standardInputIsConsole() { return ::isatty(STDIN_FILENO) == 1; }
+
+bool standardOutputIsConsole() { return ::isatty(STDOUT_FILENO) == 1; }
+
 LinuxStandardStreams::LinuxStandardStreams()
-    : consoleIn_(::isatty(STDIN_FILENO) == 1), consoleOut_(::isatty(STDOUT_FILENO) == 1) {}
+    : consoleIn_(standardInputIsConsole()), consoleOut_(standardOutputIsConsole()) {}
 
 LinuxStandardStreams::~LinuxStandardStreams() {
     try {

@@ -81,6 +81,7 @@ TerminalProfile readTerminalProfile(std::uint8_t eraseByte) {
     const bool rxvtUnicode = namesRxvtUnicode(type.value_or(""));
     // Without an entry nothing is known: blanks are drawn as if erasing were not black.
     profile.backColorErase = entry.backColorErase;
+    profile.cannotMoveCursor = entry.found && !entry.addressesCursor;
     profile.wrapsAfterLastColumn = entry.autoRightMargin && entry.eatNewlineGlitch;
     profile.movesOnAfterLastColumn = entry.autoRightMargin && !entry.eatNewlineGlitch;
     profile.insertCharacter = std::move(entry.insertCharacter);
@@ -104,9 +105,9 @@ TerminalProfile readTerminalProfile(std::uint8_t eraseByte) {
 
 bool namesTmux(std::string_view name) { return name == "tmux" || name.starts_with("tmux "); }
 
-std::string askTerminalWhatItsEntryLeavesOpen(TerminalProfile& profile, int fd) {
+std::string askTerminalWhatItsEntryLeavesOpen(TerminalProfile& profile, int fd, bool lineDevice) {
     std::string typedMeanwhile;
-    const TerminalQuestions questions = questionsFor(profile);
+    const TerminalQuestions questions = questionsFor(profile, lineDevice);
     if (questions.name) {
         const TerminalReply reply = askTerminalName(fd, kAnswerWaitMilliseconds);
         if (reply.name && namesTmux(*reply.name)) profile.backColorErase = true;

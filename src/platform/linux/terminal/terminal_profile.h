@@ -17,15 +17,18 @@
 namespace platform::linux_host {
 
 struct TerminalProfile {
-    bool utf8 = false;                           // characters go both ways in UTF-8
-    bool directColor = false;                    // the terminal announces 24-bit colour (COLORTERM)
-    bool backColorErase = false;                 // erasing fills with the current background colour
-    bool wrapsAfterLastColumn = false;           // the terminal wraps on the next character (am and xenl)
-    bool movesOnAfterLastColumn = false;         // the terminal wraps at once (am without xenl)
-    std::string insertCharacter;                 // the entry's ich1; empty when none
-    std::string cursorStyleReset;                // the terminal's own cursor style back (Se); empty when none
-    std::string cursorColorSet;                  // the cursor in the program's colour (Cs, or OSC 12); empty: none
-    std::string cursorColorReset;                // the terminal's own cursor colour back (Cr, or OSC 12)
+    bool utf8 = false;                    // characters go both ways in UTF-8
+    bool directColor = false;             // the terminal announces 24-bit colour (COLORTERM)
+    bool backColorErase = false;          // erasing fills with the current background colour
+    bool wrapsAfterLastColumn = false;    // the terminal wraps on the next character (am and xenl)
+    bool movesOnAfterLastColumn = false;  // the terminal wraps at once (am without xenl)
+    std::string insertCharacter;          // the entry's ich1; empty when none
+    std::string cursorStyleReset;         // the terminal's own cursor style back (Se); empty when none
+    std::string cursorColorSet;           // the cursor in the program's colour (Cs, or OSC 12); empty: none
+    std::string cursorColorReset;         // the terminal's own cursor colour back (Cr, or OSC 12)
+    // The entry cannot put the cursor on a row (TERM=dumb): the terminal is
+    // driven as a line device. A type the database lacks is taken as xterm.
+    bool cannotMoveCursor = false;
     std::uint8_t eraseByte = kDefaultEraseByte;  // what the terminal's erase key sends
     std::vector<KeySequence> keySequences;       // the terminal's own key sequences
     // TERM: the terminal's type, as the environment names it.
@@ -55,7 +58,7 @@ TerminalProfile readTerminalProfile(std::uint8_t eraseByte);
 // for (terminal_questions.h): tmux's name makes erasing take the background;
 // an answered cursor colour makes the profile say how to set it and put it
 // back. Returns the bytes typed meanwhile, for the keyboard.
-std::string askTerminalWhatItsEntryLeavesOpen(TerminalProfile& profile, int fd);
+std::string askTerminalWhatItsEntryLeavesOpen(TerminalProfile& profile, int fd, bool lineDevice = false);
 
 // Whether a terminal's name (as it answers when asked) is tmux's.
 bool namesTmux(std::string_view name);

@@ -20,8 +20,9 @@ bool printsUnknownQuestions(std::string_view terminalType) {
 
 bool namesLinuxConsole(std::string_view terminalType) { return terminalType.starts_with("linux"); }
 
-TerminalQuestions questionsFor(const TerminalProfile& profile) {
+TerminalQuestions questionsFor(const TerminalProfile& profile, bool lineDevice) {
     TerminalQuestions questions;
+    if (lineDevice) return questions;
     questions.name = !profile.backColorErase && underTmux();
     questions.cursorColor = profile.cursorColorSet.empty() && !printsUnknownQuestions(profile.terminalType);
     return questions;

@@ -2,7 +2,9 @@
 // alone. A question costs a wait for its answer and, on a terminal that
 // does not know it, may show as text, so one is asked only where the
 // terminfo entry and the environment leave open something the program
-// needs:
+// needs, and never of a line device (a terminal the program does not draw
+// on: TERM=dumb, an entry that cannot move the cursor, standard output
+// redirected), where an answer could only show as text:
 //   the terminal's name (XTVERSION), under tmux ($TMUX) when the entry lacks
 //     "bce": tmux fills erased and scrolled-in cells with the current
 //     background although its own terminal types say not;
@@ -24,7 +26,7 @@ struct TerminalQuestions {
     bool cursorColor = false;
 };
 
-TerminalQuestions questionsFor(const TerminalProfile& profile);
+TerminalQuestions questionsFor(const TerminalProfile& profile, bool lineDevice = false);
 
 // Whether a TERM names the Linux console (linux, linux-16color, ...).
 bool namesLinuxConsole(std::string_view terminalType);

@@ -12,7 +12,9 @@
 #include <string_view>
 
 #include "platform/linux/process/descriptor_writes.h"
+#include "platform/linux/process/linux_standard_streams.h"
 #include "platform/linux/process/signal_policy.h"
+#include "platform/linux/screen/escape_sequences.h"
 #include "platform/linux/terminal/put_back_string.h"
 #include "platform/linux/terminal/raw_mode.h"
 
@@ -35,8 +37,13 @@ struct HandlerState {
     int foundFlags = 0;
     PutBackString putBack;
     escape::ShortSequence keypadTransmit;
+    escape::ShortSequence keypadLocal;
     volatile std::sig_atomic_t cursorLookChanged = 0;
     volatile std::sig_atomic_t rowsBelowLastLine = 0;
+    // A line device: no control sequence is put back, only a line end is owed.
+    bool lineDevice = false;
+    volatile std::sig_atomic_t lineBegun = 0;
+    volatile std::sig_atomic_t lineBroken = 0;
 };
 
 HandlerState handlerState;
@@ -117,6 +124,7 @@ TerminalSession::TerminalSession() {
         return;
     }
     profile_ = readTerminalProfile(found.c_cc[VERASE]);
+    lineDevice_ = profile_.cannotMoveCursor || (standardInputIsConsole() && !standardOutputIsConsole());
 
     handlerState.fd = fd_;
     handlerState.wakeWrite = wake_->writeEnd();
@@ -125,9 +133,13 @@ TerminalSession::TerminalSession() {
     handlerState.foundFlags = flags;
     handlerState.putBack = putBackStringFor(profile_.capabilities(), profile_.keypadLocal);
     handlerState.keypadTransmit = profile_.keypadTransmit;
+    handlerState.keypadLocal = profile_.keypadLocal;
     handlerState.cursorLookChanged = 0;
     handlerState.rowsBelowLastLine = 0;
     handlerState.redrawWanted = 0;
+    handlerState.lineDevice = lineDevice_;
+    handlerState.lineBegun = 0;
+    handlerState.lineBroken = 0;
     // A stop, a continue and a resize matter only now that there is a terminal to put back and draw on.
     setTerminalSignalPolicy();
     {
@@ -136,7 +148,8 @@ TerminalSession::TerminalSession() {
         enterRawMode();
     }
     typedAheadWithEnterAsLineFeed_ = bytesTypedWithEnterAsLineFeed(fd_, found);
-    bytesReadAhead_ = askTerminalWhatItsEntryLeavesOpen(profile_, fd_);
+    // A line device is asked nothing (terminal_questions.h).
+    bytesReadAhead_ = askTerminalWhatItsEntryLeavesOpen(profile_, fd_, lineDevice_);
     {
         // The answers may have told how the cursor's colour is put back.
         HandledSignalsHeld held;
@@ -167,14 +180,30 @@ bool TerminalSession::takeRedrawRequest() {
     return true;
 }
 
+void TerminalSession::noteLineBegun(bool begun) { handlerState.lineBegun = begun ? 1 : 0; }
+
+bool TerminalSession::takeLineBroken() {
+    if (!active_ || !handlerState.lineBroken) return false;
+    handlerState.lineBroken = 0;
+    return true;
+}
+
 void putTerminalBackFromSignal() {
     if (!handlerState.inForce) return;
     const int savedErrno = errno;
-    const std::string_view putBack = handlerState.putBack.sent(handlerState.cursorLookChanged != 0);
-    writeAll(handlerState.fd, putBack.data(), putBack.size());
-    if (const int below = handlerState.rowsBelowLastLine; below > 0) {
-        const escape::ShortSequence erase = eraseRowsBelow(below);
-        writeAll(handlerState.fd, erase.data(), erase.size());
+    if (handlerState.lineDevice) {
+        const escape::ShortSequence& keypad = handlerState.keypadLocal;
+        writeAll(handlerState.fd, keypad.data(), keypad.size());
+        if (handlerState.lineBegun) writeAll(handlerState.fd, escape::kNewLine.data(), escape::kNewLine.size());
+        handlerState.lineBegun = 0;
+        handlerState.lineBroken = 1;
+    } else {
+        const std::string_view putBack = handlerState.putBack.sent(handlerState.cursorLookChanged != 0);
+        writeAll(handlerState.fd, putBack.data(), putBack.size());
+        if (const int below = handlerState.rowsBelowLastLine; below > 0) {
+            const escape::ShortSequence erase = eraseRowsBelow(below);
+            writeAll(handlerState.fd, erase.data(), erase.size());
+        }
     }
     ::tcsetattr(handlerState.fd, TCSADRAIN, &handlerState.found);
     ::fcntl(handlerState.fd, F_SETFL, handlerState.foundFlags);

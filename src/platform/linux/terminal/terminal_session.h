@@ -32,6 +32,16 @@
 // many bytes were waiting when raw mode began, so that the keyboard takes the
 // line feeds among them as the Enter they were.
 //
+// Where the keys come from the terminal but standard output goes elsewhere
+// (a pipe, a file), or where the terminal's entry cannot move the cursor
+// (TERM=dumb), the terminal is shared with other programs or can do no more
+// than a teletype: the session is a line device then (the platform draws on
+// it with the line device's view, line/line_device_view.h). It asks the
+// terminal nothing, and a put-back after a signal sends no control sequence
+// but the keypad's own mode back (where the entry has one; TERM=dumb has
+// none), and a line end where the cursor's row holds something, so that the
+// shell's prompt comes on a fresh row.
+//
 // There is one terminal, so at most one session exists at a time.
 #pragma once
 
@@ -76,6 +86,8 @@ public:
 
     // Whether the program draws on a terminal (one exists and is big enough).
     bool active() const { return active_; }
+    // Whether the terminal is driven as a line device.
+    bool lineDevice() const { return lineDevice_; }
     // Why the program cannot start on this terminal, or nothing.
     const std::optional<std::string>& startProblem() const { return screen_.problem; }
     // The screen size: W x H of the terminal, or 80 x 25 without one.
@@ -106,6 +118,12 @@ public:
     // put-back after a signal erases from there in the terminal's own
     // colours, as the renderer's ending does.
     void noteRowsBelowLastLine(int windowRow);
+    // On a line device: whether the cursor's row holds something, so that a
+    // put-back after a signal owes the shell a line end.
+    void noteLineBegun(bool begun);
+    // On a line device: whether a stop has handed the terminal to the shell
+    // since the last call, the cursor's row ended first.
+    bool takeLineBroken();
     // How many bytes, typed before raw mode began, were waiting with the Enter
     // key's carriage return turned into a line feed; 0 when none or when the
     // settings found kept carriage returns as they were.
@@ -124,6 +142,7 @@ private:
     int fd_ = -1;
     std::optional<WakePipe> wake_;  // made when there is a terminal
     bool active_ = false;
+    bool lineDevice_ = false;
     ScreenChoice screen_;
     int terminalColumns_ = 0;
     TerminalProfile profile_;

@@ -97,6 +97,8 @@ void readKeypadMode(TerminfoEntry& entry) {
 }
 
 void readCurrentEntry(TerminfoEntry& entry) {
+    entry.found = true;
+    entry.addressesCursor = !storedString("cup").empty();
     entry.backColorErase = flagCapability("bce");
     entry.autoRightMargin = flagCapability("am");
     entry.eatNewlineGlitch = flagCapability("xenl");
@@ -127,8 +129,11 @@ TerminfoEntry readTerminfoEntry(const std::string& terminalType) {
     int status = 0;
     if (setupterm(terminalType.c_str(), -1, &status) == 0) {  // 0 is OK
         readCurrentEntry(entry);
+    } else if (status == 1) {
+        // A printing terminal: known, and it cannot move the cursor at all.
+        entry.found = true;
     } else {
-        // -1: no database at all; 0: no such type; 1: a printing terminal.
+        // -1: no database at all; 0: no such type.
         entry.problem = "TERM=" + oneLine(terminalType) +
                         (status == -1 ? ": no terminfo database" : ": not in terminfo") + std::string(kFallback);
     }

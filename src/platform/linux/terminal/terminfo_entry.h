@@ -12,6 +12,8 @@
 namespace platform::linux_host {
 
 struct TerminfoEntry {
+    bool found = false;             // the database has the type
+    bool addressesCursor = false;   // "cup": the cursor can be put on any row and column
     bool backColorErase = false;    // "bce": erased and scrolled-in cells take the current background
     bool autoRightMargin = false;   // "am": a character after the last column goes on at the next row
     bool eatNewlineGlitch = false;  // "xenl": that wrap waits for the next character (a newline then is not doubled)
