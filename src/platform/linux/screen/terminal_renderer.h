@@ -102,6 +102,7 @@ private:
     void drawWholeScreen();
     void bringIntoView(int row);
     void pushRowsUp(int count);
+    void setScrollRegion(int top, int bottom);
     void forgetRows(int from, int to);
     void forgetRowsInView();
 

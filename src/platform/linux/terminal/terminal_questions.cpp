@@ -23,8 +23,8 @@ bool namesLinuxConsole(std::string_view terminalType) { return terminalType.star
 TerminalQuestions questionsFor(const TerminalProfile& profile, bool lineDevice) {
     TerminalQuestions questions;
     if (lineDevice) return questions;
-    questions.name = !profile.backColorErase && underTmux();
-    questions.cursorColor = profile.cursorColorSet.empty() && !printsUnknownQuestions(profile.terminalType);
+    questions.name = !profile.facts.backColorErase && underTmux();
+    questions.cursorColor = profile.facts.cursorColorSet.empty() && !printsUnknownQuestions(profile.terminalType);
     return questions;
 }
 
