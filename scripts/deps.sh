@@ -31,9 +31,15 @@ TEST_PACKAGES+=(clang-format-16)
 TEST_PACKAGES+=(xvfb xterm x11-apps xdotool)
 # rxvt-unicode under the same server: a terminal whose entry cannot set the cursor colour.
 TEST_PACKAGES+=(rxvt-unicode)
+# st (stterm): a terminal that sends its editing keys as its entry names them
+# only in keypad transmit mode.
+TEST_PACKAGES+=(stterm)
 # The WebAssembly build and its tests in node and headless Chromium; npm comes
 # with some builds of node, and is installed only when there is none.
 WEB_PACKAGES=(emscripten nodejs googletest chromium)
+# The Windows console edition: MinGW-w64's g++ with the posix thread model,
+# GoogleTest's sources for its tests, and Wine to run them (64-bit alone).
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix googletest wine wine64)
 # The release artifacts (scripts/package): the Debian package built and
 # checked, the zips, and the manual page in text (man, col).
 PACKAGE_PACKAGES=(debhelper dpkg-dev lintian zip unzip man-db groff-base bsdextrautils)

@@ -43,8 +43,9 @@ constexpr std::string_view kHelp =
     "                            to print through a command (default /dev/lp0)\n"
     "\n"
     "exit status: 0 at the normal end and after Ctrl+C, 255 after a run-time\n"
-    "error or when a print command failed at the end, 1 when the terminal is\n"
-    "too small, 2 for a wrong argument.\n";
+    "error, when the terminal cannot be read or a print command failed at the\n"
+    "end, 1 when the terminal is too small, 2 for a wrong argument. A terminal\n"
+    "that hangs up ends the program as SIGHUP does.\n";
 
 // Writes the answer to --help or --version; a standard output that refuses
 // it is a failure (status 1), as for the other command-line tools.

@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -13,6 +14,7 @@ Console::Console(platform::Platform& platform)
       streams_(platform.streams),
       consoleIn_(platform.streams.consoleIn()),
       consoleOut_(platform.streams.consoleOut()),
+      lineDevice_(platform.terminal.isLineDevice()),
       cursorRow_(std::clamp(platform.display.cursorRow(), 1, platform.display.height() - 1)),
       cursorColumn_(std::clamp(platform.display.cursorColumn(), 1, platform.display.width())) {
     display_.setCursorShape(platform::CursorShape::Hidden);
@@ -50,6 +52,7 @@ void Console::lineEnd() {
         writeRedirected("\r\n");
         outputColumn_ = 1;
     } else {
+        transcribe("\r\n");
         screenLineEnd();
     }
 }
@@ -60,6 +63,7 @@ void Console::writeWithoutFit(std::string_view text) {
         outputColumn_ += static_cast<int>(text.size());
         return;
     }
+    transcribe(text);
     // The characters go into the display memory a row's worth at a time, with
     // the deferred break before a run that starts past the end of a row.
     while (!text.empty()) {
@@ -76,6 +80,12 @@ void Console::writeConsoleOutput(std::string_view bytes) {
     if (redirected()) {
         writeRedirected(bytes);
         return;
+    }
+    if (lineDevice_) {
+        // The bell sounds below as on the screen, not a second time from the transcript.
+        std::string text(bytes);
+        std::erase(text, '\a');
+        transcribe(text);
     }
     for (char c : bytes) {
         switch (c) {
@@ -102,6 +112,21 @@ void Console::bell() {
         writeRedirected("\a");
     else
         terminal_.bell();
+}
+
+void Console::writeFinishedAnswer(std::string_view text) {
+    if (redirected())
+        writeWithoutFit(text);
+    else
+        transcribe(text);
+}
+
+void Console::showAnswer(std::string_view text, std::size_t editPosition) {
+    if (lineDevice_) terminal_.showAnswer(text, editPosition);
+}
+
+void Console::endAnswer(platform::AnswerEnd how) {
+    if (lineDevice_) terminal_.endAnswer(how);
 }
 
 void Console::moveCursor(int row, int column) {
@@ -153,7 +178,16 @@ void Console::drawLabelLine() {
     }
 }
 
-void Console::writeRedirected(std::string_view bytes) { streams_.writeOutput(bytes); }
+void Console::writeRedirected(std::string_view bytes) {
+    // The line device first, so that it has made room before a reader of the
+    // output can show the bytes.
+    transcribe(bytes);
+    streams_.writeOutput(bytes);
+}
+
+void Console::transcribe(std::string_view bytes) {
+    if (lineDevice_ && !bytes.empty()) terminal_.transcribe(bytes);
+}
 
 platform::Key Console::waitForKey(platform::CursorShape shape) {
     display_.setCursorShape(shape);

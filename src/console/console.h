@@ -19,10 +19,10 @@
 #include "platform/cell.h"
 #include "platform/display_memory.h"
 #include "platform/keyboard.h"
+#include "platform/terminal.h"
 
 namespace platform {
 struct Platform;
-class Terminal;
 class StandardStreams;
 }  // namespace platform
 
@@ -59,6 +59,13 @@ public:
     // Sounds the bell where console output goes: the terminal, or byte 07h on
     // a redirected standard output.
     void bell();
+    // The finished answer after its prompt, where a redirected standard output
+    // or a line device's transcript shows it (the screen has it already).
+    void writeFinishedAnswer(std::string_view text);
+    // The answer being typed and the cursor's place in it, for a line device.
+    void showAnswer(std::string_view text, std::size_t editPosition);
+    // The typing of the answer is over, for a line device.
+    void endAnswer(platform::AnswerEnd how);
 
     bool consoleIn() const { return consoleIn_; }
     bool consoleOut() const { return consoleOut_; }
@@ -108,6 +115,8 @@ private:
     bool redirected() const { return !consoleOut_; }
     void drawLabelLine();
     void writeRedirected(std::string_view bytes);
+    // Hands bytes to a line device's transcript.
+    void transcribe(std::string_view bytes);
 
     platform::DisplayMemory& display_;
     platform::Terminal& terminal_;
@@ -115,6 +124,7 @@ private:
     platform::StandardStreams& streams_;
     bool consoleIn_;
     bool consoleOut_;
+    bool lineDevice_;
     TextColor foreground_ = colors::White;
     int cursorRow_;
     int cursorColumn_;

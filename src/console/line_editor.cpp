@@ -38,8 +38,9 @@ std::string LineEditor::editLine() {
         if (carryOut(input.command, line, screen)) break;
     }
     // The finished line follows the prompt on a redirected standard output,
-    // which saw nothing of the editing.
-    if (!console_.consoleOut()) console_.writeWithoutFit(line.text());
+    // which saw nothing of the editing, and in a line device's transcript.
+    screen.end(platform::AnswerEnd::TakenBack);
+    console_.writeFinishedAnswer(line.text());
     return line.text();
 }
 
@@ -76,6 +77,7 @@ void LineEditor::breakLine(EditedLine& line, LineOnScreen& screen) {
     // "*Break*" is written at the cursor, right after the typed text.
     line.end();
     screen.placeCursor(line.editPosition());
+    screen.end(platform::AnswerEnd::Kept);
     endOnBreak();
 }
 

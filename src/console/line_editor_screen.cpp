@@ -17,6 +17,7 @@ void LineOnScreen::show(std::string_view before, std::string_view after, std::si
     const auto firstChanged = static_cast<std::size_t>(differ.second - after.begin());
     for (std::size_t position = firstChanged; position < after.size(); ++position) put(position, after[position]);
     for (std::size_t position = after.size(); position < before.size(); ++position) put(position, ' ');
+    text_ = after;
     placeCursor(editPosition);
 }
 
@@ -26,6 +27,11 @@ void LineOnScreen::placeCursor(std::size_t position) {
     // Only a line longer than the scroll area (a very small screen) can have
     // its start scrolled off the top; the cursor then waits on the top row.
     console_.moveCursor(std::max(place.row, 1), place.column);
+    console_.showAnswer(text_, position);
+}
+
+void LineOnScreen::end(platform::AnswerEnd how) {
+    if (shown_) console_.endAnswer(how);
 }
 
 LineOnScreen::Place LineOnScreen::placeOf(std::size_t position) {

@@ -10,9 +10,13 @@
 // again, and the cells a shorter text no longer uses are blanked, in the
 // colour in force; a move without a change only moves the cursor. When the
 // screen is to show nothing of the editing, nothing is done at all.
+//
+// A line device (platform/terminal.h) is told the whole text and the edit
+// position after every change and move, and how the typing ended.
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -28,6 +32,8 @@ public:
     void show(std::string_view before, std::string_view after, std::size_t editPosition);
     // Puts the cursor on the cell of a position of the text, scrolling if needed.
     void placeCursor(std::size_t position);
+    // The typing is over: on Enter (taken back) or at the break (kept).
+    void end(platform::AnswerEnd how);
 
 private:
     struct Place {
@@ -41,6 +47,7 @@ private:
 
     Console& console_;
     bool shown_;
+    std::string text_;  // as last shown
     int startRow_;
     int startColumn_;
 };

@@ -1,6 +1,7 @@
 #include "console/start_program.h"
 
 #include <new>
+#include <string>
 
 #include "console/endings.h"
 #include "console/run_time_error.h"
@@ -108,13 +109,13 @@ int runFlow(Services& services, const ScreenFlowEntry& runScreenFlow) {
     return kExitNormal;
 }
 
-// Standard output refused its bytes: whatever was in progress ends, the
-// channels are closed, and the one line goes to standard error (the report
-// could not reach standard output).
-int outputFailureEnding(Services& services, platform::StandardStreams& streams,
-                        const platform::StandardOutputFailed& failed) {
+// Standard output refused its bytes, or the keyboard could not be read:
+// whatever was in progress ends, the channels are closed, and the one line
+// goes to standard error (a report on standard output could not tell it, or
+// could not be seen through to its key wait).
+int hostFailureEnding(Services& services, platform::StandardStreams& streams, const std::string& line) {
     closeChannelsForEnding(services.channels);
-    streams.writeError(failed.line);
+    streams.writeError(line);
     return kExitRunTimeError;
 }
 
@@ -129,7 +130,14 @@ int startProgram(platform::Platform& platform, const ScreenFlowEntry& runScreenF
         services.console.finishOutput();
         return exitCode;
     } catch (const platform::StandardOutputFailed& failed) {
-        return outputFailureEnding(services, platform.streams, failed);
+        return hostFailureEnding(services, platform.streams, failed.line);
+    } catch (const platform::KeyboardFailed& failed) {
+        try {
+            services.console.finishOutput();
+        } catch (const platform::StandardOutputFailed&) {
+            // The keyboard's line is the one to tell.
+        }
+        return hostFailureEnding(services, platform.streams, failed.line);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/key_decoder.h"
 
 #include <array>
+#include <optional>
 
 #include "platform/terminal_answers.h"
 #include "platform/utf8_text.h"
@@ -81,8 +82,27 @@ constexpr std::array kCommonSequences{
     CommonSequence{"\x1b[6;5~", ext(ScanCode::CtrlPageDown)},
     CommonSequence{"\x1b[6^", ext(ScanCode::CtrlPageDown)},
     CommonSequence{"\x1b[Z", ext(ScanCode::ShiftTab)},
-    // The keypad's Enter in application keypad mode.
+    // The keypad in application mode (the keypad transmit mode of many
+    // entries asks for it): Enter, Tab, the digits and the signs.
     CommonSequence{"\x1bOM", Key::typed(13)},
+    CommonSequence{"\x1bOI", Key::typed(9)},
+    CommonSequence{"\x1bOp", Key::typed('0')},
+    CommonSequence{"\x1bOq", Key::typed('1')},
+    CommonSequence{"\x1bOr", Key::typed('2')},
+    CommonSequence{"\x1bOs", Key::typed('3')},
+    CommonSequence{"\x1bOt", Key::typed('4')},
+    CommonSequence{"\x1bOu", Key::typed('5')},
+    CommonSequence{"\x1bOv", Key::typed('6')},
+    CommonSequence{"\x1bOw", Key::typed('7')},
+    CommonSequence{"\x1bOx", Key::typed('8')},
+    CommonSequence{"\x1bOy", Key::typed('9')},
+    CommonSequence{"\x1bOn", Key::typed('.')},
+    CommonSequence{"\x1bOl", Key::typed(',')},
+    CommonSequence{"\x1bOk", Key::typed('+')},
+    CommonSequence{"\x1bOm", Key::typed('-')},
+    CommonSequence{"\x1bOj", Key::typed('*')},
+    CommonSequence{"\x1bOo", Key::typed('/')},
+    CommonSequence{"\x1bOX", Key::typed('=')},
 };
 
 enum class Extent : std::uint8_t { Whole, Unfinished, Broken };
@@ -175,10 +195,14 @@ DecodedKey KeyDecoder::decode(std::string_view bytes, bool moreMayFollow) const 
     return decodePlain(bytes, moreMayFollow);
 }
 
-// ESC alone, ESC before a sequence or a key (Alt), a sequence, or a terminal's answer.
+// ESC alone, ESC before a sequence, a sequence, or a terminal's answer.
 DecodedKey KeyDecoder::decodeEscape(std::string_view bytes, bool moreMayFollow) const {
     const TerminalAnswer answer = terminalAnswerAt(bytes, moreMayFollow);
-    if (answer.kind == AnswerKind::Unfinished) return partial();
+    if (answer.kind == AnswerKind::Unfinished) {
+        if (const std::optional<BegunAnswer> begun = BegunAnswer::at(bytes))
+            return {Decode::AnswerBegun, kWithoutUse, begun->introducerLength};
+        return partial();
+    }
     if (answer.kind != AnswerKind::None) return {Decode::Answer, kWithoutUse, answer.length};
     if (bytes.size() == 1) return moreMayFollow ? partial() : complete(kEsc, 1);
     if (byteAt(bytes, 1) == kEscape) {
@@ -187,11 +211,16 @@ DecodedKey KeyDecoder::decodeEscape(std::string_view bytes, bool moreMayFollow) 
         if (!introducesSequence(bytes.substr(1))) return complete(kEsc, 1);
         return decodeAltKey(bytes, moreMayFollow);
     }
-    if (!introducesSequence(bytes)) {
-        if (const auto found = sequences_.find(bytes.substr(0, 2)); found != sequences_.end())
-            return complete(found->second, 2);
-        return decodeAltKey(bytes, moreMayFollow);
-    }
+    if (introducesSequence(bytes)) return decodeSequence(bytes, moreMayFollow);
+    // ESC and one more byte, as some terminals send a key (ESC Tab). Before
+    // any other byte ESC is Esc, typed just before the key of that byte.
+    if (const auto found = sequences_.find(bytes.substr(0, 2)); found != sequences_.end())
+        return complete(found->second, 2);
+    return complete(kEsc, 1);
+}
+
+// A control or single-shift sequence: a key of the table, or one without a use.
+DecodedKey KeyDecoder::decodeSequence(std::string_view bytes, bool moreMayFollow) const {
     const SequenceExtent extent = sequenceExtent(bytes);
     switch (extent.extent) {
         case Extent::Whole: {
@@ -204,16 +233,19 @@ DecodedKey KeyDecoder::decodeEscape(std::string_view bytes, bool moreMayFollow) 
             break;
     }
     if (moreMayFollow) return partial();
-    // ESC [ or ESC O and nothing more is Alt with that key; a longer one was cut off.
-    return bytes.size() == 2 ? complete(kWithoutUse, 2) : noMatch(bytes.size());
+    // ESC [ or ESC O and nothing more is Esc, typed before [ or O; a longer
+    // sequence was cut off.
+    return bytes.size() == 2 ? complete(kEsc, 1) : noMatch(bytes.size());
 }
 
-// ESC and then the key that follows it: Alt with that key, without a use.
+// ESC and then a sequence: Alt with that key, without a use.
 DecodedKey KeyDecoder::decodeAltKey(std::string_view bytes, bool moreMayFollow) const {
     const DecodedKey inner = decode(bytes.substr(1), moreMayFollow);
     if (inner.decode == Decode::Partial) return partial();
-    // A terminal's answer right after Esc: the Esc was a key of its own.
-    if (inner.decode == Decode::Answer) return complete(kEsc, 1);
+    // A terminal's answer right after Esc, or no sequence after all: the Esc
+    // was a key of its own.
+    if (inner.decode == Decode::Answer || inner.decode == Decode::AnswerBegun || inner == complete(kEsc, 1))
+        return complete(kEsc, 1);
     return {inner.decode, kWithoutUse, inner.length + 1};
 }
 

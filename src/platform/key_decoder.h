@@ -12,9 +12,13 @@
 // Escape sequences are matched against a table of (bytes -> key): the common
 // xterm, rxvt and Linux console forms, overridden by the forms that the
 // terminal's own entry names. A sequence that is well formed but not in the
-// table (Alt with a key, Shift+Up, a mouse report) is a key without a use, so
-// none of its bytes ever turns into a typed character. The answers a terminal
-// gives when asked about itself are told apart, so that none becomes a key.
+// table (Alt with a cursor key, Shift+Up, a mouse report) is a key without a
+// use, so none of its bytes ever turns into a typed character. ESC followed
+// by a byte that begins no sequence of the table is Esc, and then the key of
+// that byte: tmux and GNU screen pass an Esc and the key typed after it on
+// together, and the PC has no keys that begin with Esc. The answers a
+// terminal gives when asked about itself are told apart, so that none
+// becomes a key (terminal_answers.h).
 #pragma once
 
 #include <cstddef>
@@ -34,13 +38,16 @@ enum class Decode : std::uint8_t {
     Partial,   // the start of a key whose rest has not come yet
     NoMatch,   // `length` bytes that make no key (broken sequence, invalid UTF-8)
     Answer,    // `length` bytes of a terminal's answer to a question: no key at all
+    // `length` bytes that introduce a terminal's answer whose rest has not
+    // come yet: it is read to its end, however late (BegunAnswer).
+    AnswerBegun,
 };
 
 struct DecodedKey {
     Decode decode = Decode::Partial;
-    // The key: for NoMatch (and Answer) a key without a use, for Partial nothing.
+    // The key: for NoMatch (and the answers) a key without a use, for Partial nothing.
     Key key{};
-    // The bytes the key (or the broken sequence) takes; 0 for Partial.
+    // The bytes the key (or the broken sequence, or the answer) takes; 0 for Partial.
     std::size_t length = 0;
 
     friend bool operator==(const DecodedKey&, const DecodedKey&) = default;
@@ -73,12 +80,14 @@ public:
     KeyDecoder(const std::vector<KeySequence>& terminalSequences, std::uint8_t eraseByte, bool utf8);
 
     // The key at the front of bytes. With moreMayFollow, bytes that may be the
-    // start of a longer key give Partial; without it, they are taken as they
-    // stand (a lone ESC is Esc), and the result is never Partial.
+    // start of a longer key give Partial, and an answer begun AnswerBegun;
+    // without it, they are taken as they stand (a lone ESC is Esc, an answer
+    // cut off is Answer), and the result is neither.
     DecodedKey decode(std::string_view bytes, bool moreMayFollow) const;
 
 private:
     DecodedKey decodeEscape(std::string_view bytes, bool moreMayFollow) const;
+    DecodedKey decodeSequence(std::string_view bytes, bool moreMayFollow) const;
     DecodedKey decodeAltKey(std::string_view bytes, bool moreMayFollow) const;
     DecodedKey decodePlain(std::string_view bytes, bool moreMayFollow) const;
     DecodedKey decodeUtf8(std::string_view bytes, bool moreMayFollow) const;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -54,6 +55,16 @@ struct Key {
     constexpr bool isExtended() const { return character == 0 && scan != ScanCode::None; }
 
     friend constexpr bool operator==(const Key&, const Key&) = default;
+};
+
+// The keyboard could not be read: an error of the host's terminal other than
+// its hang-up. The program cannot go on without its keys, and the failure may
+// come from any wait for a key, so it travels as an exception, as a refused
+// standard output does, to the program's top: that closes the channels,
+// shows the line on standard error and ends with the run-time error's exit
+// code. A keyboard throws it once; after it, no key comes.
+struct KeyboardFailed {
+    std::string line;  // the one line for standard error
 };
 
 class Keyboard {

@@ -1,69 +1,121 @@
 #include "platform/terminal_answers.h"
 
+#include <array>
+
 namespace platform {
 
 namespace {
 
-constexpr std::string_view kNameIntroducer = "\x1bP>|";
-constexpr std::string_view kCursorColorIntroducer = "\x1b]12;";
-constexpr std::string_view kAttributesIntroducer = "\x1b[?";
-// Longer than any terminal's name and version or any colour; a longer string
-// is no answer.
-constexpr std::size_t kLongestText = 256;
+constexpr char kEscape = '\x1b';
+constexpr char kBell = '\a';
 
 constexpr bool isTextByte(char c) { return c >= 0x20 && c <= 0x7E; }
-constexpr bool isAttributeParameter(char c) { return (c >= '0' && c <= '9') || c == ';'; }
+constexpr bool isFinalByte(char c) { return c >= 0x40 && c <= 0x7E; }
+
+struct Introducer {
+    std::string_view bytes;
+    AnswerKind kind;
+};
+
+constexpr std::array kIntroducers{
+    Introducer{"\x1bP>|", AnswerKind::Name},
+    Introducer{"\x1b]12;", AnswerKind::CursorColor},
+    Introducer{"\x1b[?", AnswerKind::DeviceAttributes},
+};
 
 // Whether bytes, all there is so far, are the beginning of text.
 bool beginsWith(std::string_view bytes, std::string_view text) {
     return bytes.size() < text.size() && text.substr(0, bytes.size()) == bytes;
 }
 
-// An answer that is a string of printable bytes after its introducer, ended
-// by ST (ESC \), or also by BEL where the terminal may end it so (the
-// operating system commands' answers).
-TerminalAnswer textAnswer(std::string_view bytes, std::string_view introducer, AnswerKind kind, bool belEnds,
-                          bool moreMayFollow) {
-    std::size_t i = introducer.size();
-    const auto text = [&bytes, &introducer](std::size_t end) {
-        return bytes.substr(introducer.size(), end - introducer.size());
-    };
-    for (; i < bytes.size() && i - introducer.size() <= kLongestText; ++i) {
-        if (belEnds && bytes[i] == '\a') return {kind, i + 1, text(i)};
-        if (bytes[i] == '\x1b') {
-            if (i + 1 == bytes.size()) break;  // the terminator's second byte has not come
-            if (bytes[i + 1] != '\\') return {};
-            return {kind, i + 2, text(i)};
-        }
-        if (!isTextByte(bytes[i])) return {};
-    }
-    if (i - introducer.size() > kLongestText) return {};
-    if (moreMayFollow) return {AnswerKind::Unfinished, 0, {}};
-    // Cut off: what came of it is still no key.
-    return {kind, bytes.size(), text(i)};
-}
-
-TerminalAnswer attributesAnswer(std::string_view bytes, bool moreMayFollow) {
-    for (std::size_t i = kAttributesIntroducer.size(); i < bytes.size(); ++i) {
-        if (bytes[i] == 'c') return {AnswerKind::DeviceAttributes, i + 1, {}};
-        if (!isAttributeParameter(bytes[i]) || i == kLongestText) return {};
-    }
-    if (moreMayFollow) return {AnswerKind::Unfinished, 0, {}};
-    // Cut off: what came of it is still no key.
-    return {AnswerKind::DeviceAttributes, bytes.size(), {}};
+// The text of a whole name or colour: what lies between the introducer and
+// the terminator.
+std::string_view textOf(std::string_view answer, std::size_t introducer) {
+    const std::size_t terminator = answer.back() == kBell ? 1 : 2;
+    return answer.substr(introducer, answer.size() - introducer - terminator);
 }
 
 }  // namespace
 
+std::optional<BegunAnswer> BegunAnswer::at(std::string_view bytes) {
+    for (const Introducer& introducer : kIntroducers) {
+        if (!bytes.starts_with(introducer.bytes)) continue;
+        const AnswerReader::Form form = introducer.kind == AnswerKind::DeviceAttributes
+                                            ? AnswerReader::Form::ControlSequence
+                                        : introducer.kind == AnswerKind::CursorColor ? AnswerReader::Form::StringOrBel
+                                                                                     : AnswerReader::Form::String;
+        return BegunAnswer{AnswerReader(introducer.kind, form), introducer.bytes.size()};
+    }
+    return std::nullopt;
+}
+
+std::size_t AnswerReader::take(std::string_view bytes) {
+    if (ended_) return 0;
+    return form_ == Form::ControlSequence ? takeControlSequence(bytes) : takeString(bytes);
+}
+
+// A string ended by ST, or also by BEL (the operating system commands'
+// answers). Only printable bytes make a well-formed one; anything else is
+// held to the terminator all the same, an ESC that begins no ST included.
+std::size_t AnswerReader::takeString(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (afterEscape_) {
+            afterEscape_ = c == kEscape;
+            if (c == '\\') {
+                ended_ = true;
+                return i + 1;
+            }
+            if (!afterEscape_) malformed_ = true;
+            continue;
+        }
+        if (c == kEscape) {
+            afterEscape_ = true;
+        } else if (c == kBell && form_ == Form::StringOrBel) {
+            ended_ = true;
+            return i + 1;
+        } else if (!isTextByte(c)) {
+            malformed_ = true;
+        }
+    }
+    return bytes.size();
+}
+
+// A control sequence, ended by its final byte: the device attributes when
+// that is 'c', whatever came before it (they mark the end of the replies and
+// tell nothing more), some other report otherwise. An ESC before it begins
+// something new: the answer was cut short there.
+std::size_t AnswerReader::takeControlSequence(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == kEscape) {
+            ended_ = malformed_ = true;
+            return i;
+        }
+        if (isFinalByte(c)) {
+            ended_ = true;
+            malformed_ = c != 'c';
+            return i + 1;
+        }
+    }
+    return bytes.size();
+}
+
 TerminalAnswer terminalAnswerAt(std::string_view bytes, bool moreMayFollow) {
-    if (bytes.starts_with(kNameIntroducer))
-        return textAnswer(bytes, kNameIntroducer, AnswerKind::Name, false, moreMayFollow);
-    if (bytes.starts_with(kCursorColorIntroducer))
-        return textAnswer(bytes, kCursorColorIntroducer, AnswerKind::CursorColor, true, moreMayFollow);
-    if (bytes.starts_with(kAttributesIntroducer)) return attributesAnswer(bytes, moreMayFollow);
+    if (std::optional<BegunAnswer> begun = BegunAnswer::at(bytes)) {
+        const std::size_t length = begun->introducerLength + begun->reader.take(bytes.substr(begun->introducerLength));
+        if (!begun->reader.ended()) {
+            if (moreMayFollow) return {AnswerKind::Unfinished, 0, {}};
+            // Cut off: what came of it is still no key.
+            return {AnswerKind::Malformed, bytes.size(), {}};
+        }
+        const AnswerKind kind = begun->reader.kind();
+        const bool hasText = kind == AnswerKind::Name || kind == AnswerKind::CursorColor;
+        return {kind, length, hasText ? textOf(bytes.substr(0, length), begun->introducerLength) : std::string_view()};
+    }
     if (moreMayFollow) {
-        for (const std::string_view introducer : {kNameIntroducer, kCursorColorIntroducer, kAttributesIntroducer})
-            if (beginsWith(bytes, introducer)) return {AnswerKind::Unfinished, 0, {}};
+        for (const Introducer& introducer : kIntroducers)
+            if (beginsWith(bytes, introducer.bytes)) return {AnswerKind::Unfinished, 0, {}};
     }
     return {};
 }

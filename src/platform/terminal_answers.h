@@ -3,12 +3,22 @@
 // or its cursor colour (OSC 12 ; ?), with a request for its device attributes
 // (DA1, CSI c) behind it: every terminal answers the second, so its answer
 // marks the end of the replies.
-// An answer can come late, after the program stopped waiting for it, so the
-// keyboard must know one when it sees one: none of its bytes is a key.
+//
+// An answer can come late, after the program stopped waiting for it, cut in
+// pieces seconds apart (a slow link), far longer than any sensible one, or
+// holding bytes its form does not allow. So the keyboard must know one when
+// it sees one, and none of its bytes may ever be a key: once an answer's
+// introducer has come whole, everything up to its terminator belongs to it,
+// however long and whatever it holds. A name or a colour is ended by ST
+// (ESC \), a colour also by BEL; the device attributes, a control sequence,
+// by their final byte, or cut short by an ESC that begins something new.
+// An answer that breaks its form is Malformed: it is dropped to its end and
+// tells nothing.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace platform {
@@ -24,6 +34,7 @@ enum class AnswerKind : std::uint8_t {
     Name,              // DCS > | name ST
     CursorColor,       // OSC 12 ; colour, ended by BEL or ST
     DeviceAttributes,  // CSI ? parameters c
+    Malformed,         // an answer begun that broke its form, or was cut off: no reply at all
 };
 
 struct TerminalAnswer {
@@ -33,8 +44,42 @@ struct TerminalAnswer {
 };
 
 // The answer at the front of bytes. With moreMayFollow, the beginning of an
-// answer is Unfinished; without it, a name or colour cut off is taken as far
-// as it came.
+// answer is Unfinished; without it, an answer cut off is Malformed, taken as
+// far as it came.
 TerminalAnswer terminalAnswerAt(std::string_view bytes, bool moreMayFollow);
+
+// An answer read as it comes, piece by piece, without keeping its bytes.
+class AnswerReader {
+public:
+    // Takes the answer's bytes from the front of bytes, up to and with its
+    // terminator; returns how many it took (all of them while it has not ended).
+    std::size_t take(std::string_view bytes);
+    // Whether the terminator has come.
+    bool ended() const { return ended_; }
+    // What the answer is, once it has ended: its kind, or Malformed.
+    AnswerKind kind() const { return malformed_ ? AnswerKind::Malformed : kind_; }
+
+private:
+    friend struct BegunAnswer;
+    enum class Form : std::uint8_t { String, StringOrBel, ControlSequence };
+    AnswerReader(AnswerKind kind, Form form) : kind_(kind), form_(form) {}
+    std::size_t takeString(std::string_view bytes);
+    std::size_t takeControlSequence(std::string_view bytes);
+
+    AnswerKind kind_;
+    Form form_;
+    bool afterEscape_ = false;  // the last byte taken was an ESC, which may begin ST
+    bool malformed_ = false;
+    bool ended_ = false;
+};
+
+// The answer whose introducer has come whole at the front of bytes: its
+// reader, to be given the bytes after the introducer.
+struct BegunAnswer {
+    AnswerReader reader;
+    std::size_t introducerLength;
+
+    static std::optional<BegunAnswer> at(std::string_view bytes);
+};
 
 }  // namespace platform

@@ -2,8 +2,8 @@
 """A line typed across several rows, in real terminals (tmux) under terminal
 types whose entries wrap on the next character after the last column
 (xterm-256color, screen, tmux-256color, linux), so that the program lets the
-terminal's wrap carry the text on, and under dumb, whose entry does not say
-so, at 80 and 40 columns, on 25 rows and on 8, and on terminals wider than
+terminal's wrap carry the text on, and under vt100-nam, whose entry does not
+say that it wraps at all, at 80 and 40 columns, on 25 rows and on 8, and on terminals wider than
 the screen. Phrase 1 is typed as 255 characters in pieces whose
 ends fall on and around the row ends (a blank in the last column among
 them), then edited back across the row ends with Home, End, Backspace and a
@@ -24,8 +24,8 @@ from running import makers_notice
 # and 40 columns) is narrower than the terminal: in neither may the wrap be
 # let happen.
 RUNS = [("xterm-256color", 80, 25), ("screen", 80, 25), ("tmux-256color", 80, 25), ("linux", 80, 25),
-        ("dumb", 80, 25), ("xterm-256color", 40, 25), ("dumb", 40, 25), ("xterm-256color", 80, 8),
-        ("tmux-256color", 40, 8), ("dumb", 40, 8), ("xterm-256color", 132, 25), ("screen", 60, 8)]
+        ("vt100-nam", 80, 25), ("xterm-256color", 40, 25), ("vt100-nam", 40, 25), ("xterm-256color", 80, 8),
+        ("tmux-256color", 40, 8), ("vt100-nam", 40, 8), ("xterm-256color", 132, 25), ("screen", 60, 8)]
 
 
 def long_text(width):

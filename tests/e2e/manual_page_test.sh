@@ -12,7 +12,8 @@ MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q 'QUENDRILVASTEUM_DRIVE_C'
 # spread by justification is still found.
 text=$(MANWIDTH=80 man -l "$page" 2>/dev/null | tr -s ' \t\n' '   ')
 for fact in 'Ctrl+R' 'Hit any key to return to system' 'kill -TSTP' 'code page 437' 'iconv -f CP437' \
-    'kill -INT' 'no terminal at all' 'status 130' 'print command that failed'; do
+    'kill -INT' 'no terminal at all' 'status 130' 'print command that failed' \
+    'quendrilvasteum | tee log' 'TERM=dumb quendrilvasteum'; do
     grep -qF -- "$fact" <<<"$text" || { echo "the manual page does not say '$fact'"; exit 1; }
 done
 

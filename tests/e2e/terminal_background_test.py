@@ -13,6 +13,7 @@ the clock frozen so that every run draws the same arrangement. Checked:
 - in GNU screen, run inside tmux with $TMUX inherited (screen answers only
   the end marker) and without it, the bytes stay those for a terminal without
   bce (TERM screen outside tmux), which are more;
+- every run's bytes begin with the keypad transmit mode and end leaving it;
 - every cell of the program's last screen is black, as a client attached to
   the tmux shows it.
 """
@@ -29,6 +30,8 @@ from running import clean_faketime_leftovers
 from tmux_terminal import Terminal, read_file
 
 QUESTION = b"\x1b[>q\x1b[c"
+# The keypad transmit mode, entered first and left last (every type here has these).
+KEYPAD_TRANSMIT, KEYPAD_LOCAL = b"\x1b[?1h\x1b=", b"\x1b[?1l\x1b>"
 FROZEN_CLOCK = "2026-12-22 13:45:30.25"
 PHRASES = ["alpha", "beta", "gamma", "", "delta", "epsilon", "zeta", "eta", "theta", "iota"]
 SESSION = b"".join(s.encode() + b"\r" for s in ["30"] + PHRASES + ["1", "n"])
@@ -75,10 +78,14 @@ class Run:
         return os.path.join(self.directory, name)
 
     def sent(self):
-        """The bytes the program sent its terminal (script's log without its own lines)."""
+        """The bytes the program sent its terminal (script's log without its own
+        lines), between the keypad transmit mode and its end."""
         with open(self.path("log"), "rb") as f:
             log = f.read()
-        return log[log.index(b"\n") + 1:log.rindex(b"\nScript done")]
+        sent = log[log.index(b"\n") + 1:log.rindex(b"\nScript done")]
+        check(sent.startswith(KEYPAD_TRANSMIT) and sent.endswith(KEYPAD_LOCAL),
+              self.name + ": the keypad in its transmit mode first, out of it last")
+        return sent[len(KEYPAD_TRANSMIT):len(sent) - len(KEYPAD_LOCAL)]
 
     def check_blanks_black(self):
         seen = seen_screen(self.terminal)

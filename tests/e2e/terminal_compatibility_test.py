@@ -2,8 +2,10 @@
 """The typed session of typed_session_test under other terminal types and
 sizes: TERM xterm-256color, screen, tmux-256color and linux, each at 80 x 25,
 80 x 24, 132 x 50 (an 80-column screen of 50 rows) and 40 x 25 (a 40-column
-screen), and 60 x 25 (a 40-column screen too); and TERM dumb, a TERM without a terminfo entry, and no TERM at all,
-which leave the program the common xterm forms of the keys.
+screen), and 60 x 25 (a 40-column screen too); and a TERM without a terminfo
+entry, and no TERM at all, which leave the program the common xterm forms of
+the keys and its xterm screen. (TERM=dumb, whose entry cannot move the cursor,
+is a line device: line_device_test.)
 
 tmux sends the keys in its own forms whatever TERM says inside, so each run
 shows that the keys of that TERM's entry and the common forms together still
@@ -37,13 +39,11 @@ def terminfo_entry(term):
 
 def check_terminfo():
     """The entries the runs rely on are installed (tmux-256color comes with
-    ncurses-term), dumb names no keys and the unknown type has no entry, so
-    that each run tests what it says."""
+    ncurses-term) and the unknown type has no entry, so that each run tests
+    what it says."""
     for term in TERMINAL_TYPES:
         entry = terminfo_entry(term)
         check(entry is not None and "kcuu1=" in entry, "the terminfo entry %s is installed, with its keys" % term)
-    dumb = terminfo_entry("dumb")
-    check(dumb is not None and "kcuu1=" not in dumb, "the terminfo entry dumb is installed and names no keys")
     check(terminfo_entry(UNKNOWN_TYPE) is None, "there is no terminfo entry " + UNKNOWN_TYPE)
 
 
@@ -65,7 +65,7 @@ def main():
     runs = [(term, size) for term in TERMINAL_TYPES for size in SIZES]
     # A 40-column screen on a terminal wider than it: the columns to its right stay blank.
     runs += [("screen", (60, 25))]
-    runs += [("dumb", (80, 25)), (UNKNOWN_TYPE, (80, 25)), (None, (80, 25))]
+    runs += [(UNKNOWN_TYPE, (80, 25)), (None, (80, 25))]
     slots = threading.Semaphore(AT_ONCE)
 
     def run(term, size):

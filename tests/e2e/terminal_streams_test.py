@@ -20,21 +20,13 @@ import screen_texts as texts
 from checks import check, exit_status
 from dialogue_model import Session
 from redirected_output import RedirectedOutput
-from tmux_terminal import Terminal, read_file
+from tmux_terminal import Terminal, read_bytes, read_file
 
 binary = os.path.abspath(sys.argv[1])
 NOTICE = running.makers_notice(binary)
 PHRASES = ["phrase %d" % k for k in range(1, 11)]
 MINIMUM_PROMPT = texts.MINIMUM_PROMPT.encode()
 MENU_PROMPT = texts.MENU_PROMPT.encode()
-
-
-def read_bytes(path):
-    try:
-        with open(path, "rb") as f:
-            return f.read()
-    except FileNotFoundError:
-        return b""
 
 
 class Pane:
@@ -60,14 +52,7 @@ class Pane:
 
     def pid(self):
         """The running program, found by its own copy of the binary."""
-        for entry in os.listdir("/proc"):
-            if entry.isdigit():
-                try:
-                    if os.readlink("/proc/%s/exe" % entry) == self.program:
-                        return int(entry)
-                except OSError:
-                    pass
-        return None
+        return running.pid_of_copy(self.program)
 
     def wait_for_pid(self, what):
         found = []

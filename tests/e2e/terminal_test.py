@@ -8,7 +8,9 @@ glyphs as the terminal shows them, blanks that are really black, scrolling
 with row 25 kept and the lines that scroll off in the scrollback, the last
 screen left in place with the shell's output below it, redraws after SIGWINCH
 and SIGCONT, and the terminal settings (stty -g) the same before and after a
-normal end, a run-time error, a stop (SIGTSTP) and a kill (SIGTERM).
+normal end, a run-time error, a stop (SIGTSTP) and a kill (SIGTERM). The
+keypad is in the transmit mode of the entry (TERM screen) while the program
+runs and out of it after each of those, and again in it after SIGCONT.
 """
 
 import os
@@ -60,9 +62,11 @@ def expected_rows():
                                                        "end of output"]
 
 
-def check_settings_put_back(workdir, what):
+def check_settings_put_back(workdir, what, terminal=None):
     check(read(os.path.join(workdir, "before")) == read(os.path.join(workdir, "after")),
           what + ": stty -g is the same before and after")
+    if terminal is not None:
+        check(terminal.keypad_transmit() is False, what + ": the keypad out of its transmit mode after")
 
 
 def check_normal_end(workdir):
@@ -72,7 +76,7 @@ def check_normal_end(workdir):
         rows = [text_of(row) for row in screen]
         check(rows[:23] == expected_rows(), "normal end: the last screen stays, as written")
         check(status_row(terminal) == (24, 0), "normal end: exit status 0 shown below the last screen")
-        check_settings_put_back(workdir, "normal end")
+        check_settings_put_back(workdir, "normal end", terminal)
         check(rows[24].endswith("row 25 is kept") and rows[24].find("row 25 is kept") == 49,
               "row 25 keeps its text through the scrolls")
         check(all(fg == "91" for c, fg, _ in screen[24][49:63]), "row 25 in light red")
@@ -123,7 +127,7 @@ def check_run_time_error(workdir):
                   for row in rows), "run-time error: the report is on the screen")
         check("Hit any key to return to system" in rows, "run-time error: the key wait is on the screen")
         check(status_row(terminal) is not None and status_row(terminal)[1] == 255, "run-time error: exit status 255")
-        check_settings_put_back(workdir, "run-time error")
+        check_settings_put_back(workdir, "run-time error", terminal)
     finally:
         terminal.close()
 
@@ -166,6 +170,7 @@ def check_signals(workdir):
         raw = subprocess.run(["stty", "-F", terminal.tty_path(), "-a"], capture_output=True, text=True).stdout.split()
         for flag in ("-echo", "-icanon", "-isig", "-ixon", "-icrnl", "-opost"):
             check(flag in raw, "raw mode while running: " + flag)
+        check(terminal.keypad_transmit() is True, "the keypad in its transmit mode while running")
         expected = expected_rows() + ["waiting"]
 
         # SIGWINCH: the screen is drawn again from the display memory.
@@ -178,6 +183,7 @@ def check_signals(workdir):
         # SIGTSTP: the terminal is put back, then the program stops.
         os.kill(pid, signal.SIGTSTP)
         terminal.wait(lambda: terminal.tty_settings() == before, "the settings put back at the stop")
+        check(terminal.keypad_transmit() is False, "the keypad out of its transmit mode at the stop")
         with open("/proc/%d/stat" % pid) as f:
             check(f.read().split(") ")[1].startswith("T"), "the program is stopped")
 
@@ -185,6 +191,7 @@ def check_signals(workdir):
         terminal.type("fg")
         terminal.wait(lambda: terminal.tty_settings() != before and terminal.text()[:24] == expected,
                       "raw mode and the redraw after SIGCONT")
+        check(terminal.keypad_transmit() is True, "the keypad in its transmit mode again after SIGCONT")
 
         # SIGTERM: the terminal is put back and the program dies of the signal.
         os.kill(pid, signal.SIGTERM)
@@ -194,7 +201,7 @@ def check_signals(workdir):
                       "the shell after SIGTERM")
         check(status_row(terminal) is not None and status_row(terminal)[1] == 128 + signal.SIGTERM,
               "SIGTERM: the shell sees death by SIGTERM")
-        check_settings_put_back(workdir, "SIGTERM")
+        check_settings_put_back(workdir, "SIGTERM", terminal)
     finally:
         terminal.close()
 

@@ -4,8 +4,22 @@
 
 namespace testing_support {
 
+void MemoryTerminal::transcribe(std::string_view bytes) {
+    transcript += bytes;
+    told.emplace_back(bytes);
+}
+
+void MemoryTerminal::showAnswer(std::string_view text, std::size_t editPosition) {
+    told.push_back(std::string(text) + "|" + std::to_string(editPosition));
+}
+
+void MemoryTerminal::endAnswer(platform::AnswerEnd how) {
+    told.emplace_back(how == platform::AnswerEnd::Kept ? "kept" : "taken back");
+}
+
 platform::Key ScriptedKeyboard::takeKey() {
     std::deque<platform::Key>& source = typeAhead.empty() ? later : typeAhead;
+    if (source.empty() && failure) throw platform::KeyboardFailed{*std::exchange(failure, std::nullopt)};
     if (source.empty()) throw KeysExhausted();
     const platform::Key key = source.front();
     source.pop_front();

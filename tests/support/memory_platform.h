@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <initializer_list>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,9 +24,19 @@ class MemoryTerminal final : public platform::Terminal {
 public:
     void present() override { ++presents; }
     void bell() override { ++bells; }
+    // As a line device it records what it is told, in order.
+    bool isLineDevice() const override { return lineDevice; }
+    void transcribe(std::string_view bytes) override;
+    void showAnswer(std::string_view text, std::size_t editPosition) override;
+    void endAnswer(platform::AnswerEnd how) override;
 
     int presents = 0;
     int bells = 0;
+    bool lineDevice = false;
+    std::string transcript;
+    // "text|position" for each answer shown, "taken back" and "kept" for the
+    // ends, and each piece of the transcript as it came.
+    std::vector<std::string> told;
 };
 
 // Keys typed ahead wait in the buffer (keyWaiting holds); keys typed later
@@ -44,6 +55,9 @@ public:
     std::deque<platform::Key> typeAhead;
     std::deque<platform::Key> later;
     int keysTaken = 0;
+    // The keyboard cannot be read: once the keys run out, the next take
+    // throws KeyboardFailed with this line (once).
+    std::optional<std::string> failure;
 };
 
 class MemoryStreams final : public platform::StandardStreams {

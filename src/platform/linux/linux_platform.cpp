@@ -6,6 +6,8 @@
 #include "platform/linux/devices/linux_drive_c.h"
 #include "platform/linux/devices/linux_printer_port.h"
 #include "platform/linux/keys/terminal_keyboard.h"
+#include "platform/linux/line/line_device_view.h"
+#include "platform/linux/line/output_reader.h"
 #include "platform/linux/process/break_signal.h"
 #include "platform/linux/process/linux_standard_streams.h"
 #include "platform/linux/process/signal_policy.h"
@@ -42,6 +44,7 @@ struct LinuxPlatform::Devices {
     DisplayMemory display{session.width(), session.height()};
     std::optional<TerminalRenderer> renderer;  // when the program draws on a terminal
     std::optional<ShownBeforeEveryWait> view;  // likewise
+    std::optional<LineDeviceView> lineView;    // in its place on a line device
     NoTerminal noTerminal;
     std::optional<TerminalKeyboard> terminalKeyboard;  // likewise
     NoKeyboard noKeyboard;
@@ -51,6 +54,50 @@ struct LinuxPlatform::Devices {
     LinuxPrinterPort printer{LinuxPrinterPort::fromEnvironment()};
     CurrentDos dos;
 };
+
+// The full screen: the renderer draws the display memory on the terminal.
+Terminal& LinuxPlatform::makeRenderer(Devices& p) {
+    TerminalSession& session = p.session;
+    TerminalCapabilities capabilities = session.profile().capabilities();
+    // The terminal's wrap after its last column leads to the screen's next
+    // row only where the terminal is as wide as the screen.
+    capabilities.wrapsAfterLastColumn =
+        capabilities.wrapsAfterLastColumn && session.terminalColumns() == session.width();
+    p.renderer.emplace(p.display, capabilities, [&session](std::string_view bytes) { session.write(bytes); });
+    p.renderer->setRedrawCheck([&session] { return session.takeRedrawRequest(); });
+    p.renderer->setRedrawWantedProbe([&session] { return session.redrawRequested(); });
+    p.renderer->setWindowSizeQuery([&session] { return session.windowSize(); });
+    p.renderer->setCursorLookNotice([&session] { session.noteCursorLookChanged(); });
+    p.display.setObserver(&*p.renderer);
+    p.view.emplace(*p.renderer, p.streams);
+    p.streams.setBeforeWait([&p] { p.renderer->present(); });
+    return *p.view;
+}
+
+// The line device: the transcript and the answer where the cursor stands.
+Terminal& LinuxPlatform::makeLineDeviceView(Devices& p) {
+    TerminalSession& session = p.session;
+    const TerminalProfile& profile = session.profile();
+    const RightMargin margin = profile.wrapsAfterLastColumn     ? RightMargin::WrapsOnNextCharacter
+                               : profile.movesOnAfterLastColumn ? RightMargin::MovesOnAtOnce
+                                                                : RightMargin::NotKnownToWrap;
+    LineDeviceWiring wiring;
+    wiring.write = [&session](std::string_view bytes) { session.write(bytes); };
+    wiring.columns = [&session] { return session.windowSize().columns; };
+    wiring.flushOutput = [&p] { p.streams.flushOutput(); };
+    wiring.waitForReader = waitForReaderOfStandardOutput;
+    wiring.takeLineBroken = [&session] {
+        // A line device draws nothing again on a resize; the request is only emptied.
+        session.takeRedrawRequest();
+        return session.takeLineBroken();
+    };
+    wiring.noteLineBegun = [&session](bool begun) { session.noteLineBegun(begun); };
+    const int columns = session.terminalColumns() > 0 ? session.terminalColumns() : session.width();
+    p.lineView.emplace(transcriptShownFor(p.streams.consoleIn(), p.streams.consoleOut()), profile.utf8, columns, margin,
+                       std::move(wiring));
+    p.streams.setBeforeWait([&p] { p.lineView->present(); });
+    return *p.lineView;
+}
 
 LinuxPlatform::LinuxPlatform() : devices_(std::make_unique<Devices>()) {
     Devices& p = *devices_;
@@ -62,34 +109,35 @@ LinuxPlatform::LinuxPlatform() : devices_(std::make_unique<Devices>()) {
         startProblem_ = "standard input is a terminal that cannot be read as the keyboard";
     if (p.session.active()) {
         TerminalSession& session = p.session;
-        TerminalCapabilities capabilities = session.profile().capabilities();
-        // The terminal's wrap after its last column leads to the screen's next
-        // row only where the terminal is as wide as the screen.
-        capabilities.wrapsAfterLastColumn =
-            capabilities.wrapsAfterLastColumn && session.terminalColumns() == session.width();
-        p.renderer.emplace(p.display, capabilities, [&session](std::string_view bytes) { session.write(bytes); });
-        p.renderer->setRedrawCheck([&session] { return session.takeRedrawRequest(); });
-        p.renderer->setRedrawWantedProbe([&session] { return session.redrawRequested(); });
-        p.renderer->setWindowSizeQuery([&session] { return session.windowSize(); });
-        p.renderer->setCursorLookNotice([&session] { session.noteCursorLookChanged(); });
-        p.display.setObserver(&*p.renderer);
-        p.view.emplace(*p.renderer, p.streams);
-        p.terminalKeyboard.emplace(session.ttyFd(), *p.view, session.profile().keyDecoder());
+        Terminal& view = session.lineDevice() ? makeLineDeviceView(p) : makeRenderer(p);
+        p.terminalKeyboard.emplace(session.ttyFd(), view, session.profile().keyDecoder());
         p.terminalKeyboard->setRedrawWake(session.wakeFd());
         p.terminalKeyboard->takeLineFeedsAsEnter(session.typedAheadWithEnterAsLineFeed());
         p.terminalKeyboard->takeBytesReadAhead(session.bytesReadAhead());
-        p.streams.setBeforeWait([&p] { p.renderer->present(); });
         TerminalKeyboard& keys = *p.terminalKeyboard;
         p.printer.watchForBreak(BreakWatch{keys.breakWakes(), [&keys] { return keys.breakTyped(); }});
         p.streams.holdErrorsUntilReleased();
         // Said below the last screen, once the terminal is the shell's again.
         if (const auto& problem = session.profile().entryProblem) p.streams.writeError("quendrilvasteum: " + *problem);
     }
-    Terminal& terminal = p.view ? static_cast<Terminal&>(*p.view) : p.noTerminal;
+    Terminal& terminal = p.lineView ? static_cast<Terminal&>(*p.lineView)
+                         : p.view   ? static_cast<Terminal&>(*p.view)
+                                    : p.noTerminal;
     Keyboard& keyboard = p.terminalKeyboard ? static_cast<Keyboard&>(*p.terminalKeyboard) : p.noKeyboard;
     platform_ = std::make_unique<Platform>(
         Platform{p.display, terminal, keyboard, p.streams, p.clock, p.driveC, p.printer, p.dos});
 }
+
+namespace {
+void flushStandardOutput(LinuxStandardStreams& streams) {
+    try {
+        streams.flushOutput();
+    } catch (const StandardOutputFailed& failed) {
+        // The program's top flushes at every ending; this is for one that did not.
+        streams.writeError(failed.line);
+    }
+}
+}  // namespace
 
 LinuxPlatform::~LinuxPlatform() { end(); }
 
@@ -102,13 +150,13 @@ bool LinuxPlatform::end() {
         p.renderer->finish();
         p.display.setObserver(nullptr);
     }
-    p.session.end();
-    try {
-        p.streams.flushOutput();
-    } catch (const StandardOutputFailed& failed) {
-        // The program's top flushes at every ending; this is for one that did not.
-        p.streams.writeError(failed.line);
+    if (p.lineView) {
+        // What a pipe's reader shows comes before the line end of the finish.
+        flushStandardOutput(p.streams);
+        p.lineView->finish();
     }
+    p.session.end();
+    flushStandardOutput(p.streams);
     // Only now, with the terminal the shell's again, is a print command
     // waited for. Ctrl+C there is the shell's interrupt: it ends the wait,
     // and then the program, as it ends any program the shell runs.

@@ -33,6 +33,9 @@ public:
 private:
     // The devices the platform's interfaces refer to, in the order they are made.
     struct Devices;
+    // The view on the terminal: the renderer of the full screen, or a line device's.
+    static Terminal& makeRenderer(Devices& p);
+    static Terminal& makeLineDeviceView(Devices& p);
     std::unique_ptr<Devices> devices_;
     std::unique_ptr<Platform> platform_;
     std::optional<std::string> startProblem_;

@@ -23,3 +23,23 @@ def exit_status():
         return 1
     print("all checks passed")
     return 0
+
+
+def run_at_once(jobs, at_once):
+    """Runs (label, function) jobs in threads, at most at_once of them at a
+    time; a job that raises is a failed check. Daemon threads, so that a test
+    ended by a signal exits (closing every terminal) at once."""
+    slots = threading.Semaphore(at_once)
+
+    def run(label, function):
+        with slots:
+            try:
+                function()
+            except Exception as error:  # a thread's failure is the test's
+                check(False, "%s: %r" % (label, error))
+
+    threads = [threading.Thread(target=run, args=job, daemon=True) for job in jobs]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()

@@ -51,3 +51,16 @@ def makers_notice(binary):
     result = subprocess.run([binary], input=b'', capture_output=True, start_new_session=True,
                             env=program_environment('/nonexistent'))
     return result.stdout.split(b'\r\n')[2].decode('latin-1')
+
+
+def pid_of_copy(program):
+    """The process running a copy of the program of its own (a path no other
+    test runs), or None."""
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                if os.readlink("/proc/%s/exe" % entry) == program:
+                    return int(entry)
+            except OSError:
+                pass
+    return None

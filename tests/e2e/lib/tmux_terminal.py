@@ -75,6 +75,15 @@ def read_file(path):
         return ""
 
 
+def read_bytes(path):
+    """A file's bytes; none when it does not exist yet."""
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except FileNotFoundError:
+        return b""
+
+
 class Key:
     """A key by its tmux name (Home, BSpace, C-Left, ...), as opposed to typed text."""
 
@@ -144,6 +153,12 @@ class Terminal:
         """The cursor: (row, column) counted from 1, and whether it is shown."""
         y, x, shown = self.tmux("display-message", "-p", "#{cursor_y} #{cursor_x} #{cursor_flag}").split()
         return (int(y) + 1, int(x) + 1), shown == "1"
+
+    def keypad_transmit(self):
+        """Whether the pane is in keypad transmit mode: the cursor keys and the
+        keypad in their application forms (DECCKM and DECKPAM), both or neither."""
+        cursor, keypad = self.tmux("display-message", "-p", "#{keypad_cursor_flag} #{keypad_flag}").split()
+        return {("1", "1"): True, ("0", "0"): False}.get((cursor, keypad), (cursor, keypad))
 
     def tty_settings(self):
         return subprocess.run(["stty", "-F", self.tty_path(), "-g"], check=True, capture_output=True,

@@ -1,6 +1,6 @@
 """A real xterm for end-to-end tests: a private Xvfb server (its display
 number chosen by the server itself, -displayfd) with one xterm in it, or
-one rxvt-unicode (Urxvt).
+one rxvt-unicode (Urxvt), or one st (St).
 
 The xterm runs a shell script of the test's; the script's terminal is the
 xterm's pseudo-terminal, whose path the script writes down, so that the test
@@ -240,3 +240,12 @@ class Urxvt(XTerm):
         width, height = (right - left) // columns, (bottom - top) // rows
         x0, y0 = left + (column - 1) * width, top + (row - 1) * height
         return {shot.pixel(x, y) for x in range(x0, x0 + width) for y in range(y0, y0 + height)}
+
+
+class St(XTerm):
+    """st (the Debian package stterm) in place of the xterm, with TERM as it
+    sets it (st-256color). It has no print of what it shows: screen_text and
+    everything are the xterm's only."""
+
+    def _command(self, columns, rows, options, script):
+        return ["stterm", "-g", "%dx%d" % (columns, rows), *options, "-e", "sh", script]

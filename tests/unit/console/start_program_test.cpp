@@ -240,4 +240,29 @@ TEST(StandardOutputRefused, EndsWithTheLineOnStandardErrorAndExitCode255) {
     }
 }
 
+// A keyboard that cannot be read ends the program with its line on standard
+// error and the run-time error's exit code, whether it fails while an answer
+// is typed or at the key wait of an ending: nothing takes it for the break,
+// and the channels are closed.
+TEST(KeyboardFailed, EndsWithTheLineOnStandardErrorAndExitCode255) {
+    constexpr const char* kLine = "quendrilvasteum: cannot read the terminal: Bad file descriptor";
+    for (bool atTheKeyWait : {false, true}) {
+        SCOPED_TRACE(atTheKeyWait);
+        MemoryPlatform machine;
+        machine.keyboard.type("ab");
+        machine.keyboard.failure = kLine;
+        const int code = runWith(machine, [&](console::Services& s) {
+            s.channels.printerWriteLine("printed");
+            if (atTheKeyWait) console::raiseRunTimeError(console::errors::DeviceTimeout);
+            s.console.readText("? ");
+        });
+        EXPECT_EQ(code, 255);
+        EXPECT_EQ(machine.streams.errors, std::vector<std::string>{kLine});
+        EXPECT_FALSE(machine.printer.isOpen);
+        EXPECT_EQ(machine.printer.printed, "printed\r\n");
+        for (int row = 1; row <= 25; ++row) EXPECT_EQ(machine.row(row).find("*Break*"), std::string::npos);
+        EXPECT_EQ(machine.display.cursorShape(), platform::CursorShape::Hidden);
+    }
+}
+
 }  // namespace

@@ -29,8 +29,11 @@ std::vector<Key> keysOf(const KeyDecoder& decoder, std::string_view bytes) {
     std::vector<Key> keys;
     while (!bytes.empty()) {
         DecodedKey decoded = decoder.decode(bytes, true);
-        if (decoded.decode == Decode::Partial) decoded = decoder.decode(bytes, false);
-        if (decoded.decode == Decode::Partial || decoded.length == 0 || decoded.length > bytes.size()) {
+        // An answer begun whose rest has not come: nothing more comes.
+        if (decoded.decode == Decode::Partial || decoded.decode == Decode::AnswerBegun)
+            decoded = decoder.decode(bytes, false);
+        if (decoded.decode == Decode::Partial || decoded.decode == Decode::AnswerBegun || decoded.length == 0 ||
+            decoded.length > bytes.size()) {
             ADD_FAILURE() << "no progress at " << testing::PrintToString(std::string(bytes));
             break;
         }
@@ -86,8 +89,14 @@ TEST(KeyDecoder, CommonFormsAloneGiveThePcKeys) {
         {__LINE__, "\x1b[1;5F\x1b[8^", std::vector<Key>(2, ext(ScanCode::CtrlEnd))},
         {__LINE__, "\x1b[6;5~\x1b[6^", std::vector<Key>(2, ext(ScanCode::CtrlPageDown))},
         {__LINE__, "\x1b[Z", {ext(ScanCode::ShiftTab)}},
-        // ESC Tab is Shift+Tab only where the terminal's entry says so.
-        {__LINE__, "\x1b\t", {kWithoutUse}},
+        // ESC Tab is Shift+Tab only where the terminal's entry says so; otherwise Esc, then Tab.
+        {__LINE__, "\x1b\t", {kEsc, typed(9)}},
+        // The keypad in application mode, as the keypad transmit mode of many entries sets it.
+        {__LINE__, "\x1bOp\x1bOq\x1bOu\x1bOy", {typed('0'), typed('1'), typed('5'), typed('9')}},
+        {__LINE__,
+         "\x1bOn\x1bOl\x1bOk\x1bOm\x1bOj\x1bOo\x1bOX",
+         {typed('.'), typed(','), typed('+'), typed('-'), typed('*'), typed('/'), typed('=')}},
+        {__LINE__, "\x1bOM\x1bOI", {typed(13), typed(9)}},
     };
     expectKeys(commonOnly(), rows);
 }
@@ -210,18 +219,40 @@ TEST(KeyDecoder, CharactersAndControlBytes) {
     expectKeys(commonOnly(), rows);
 }
 
-TEST(KeyDecoder, EscapeAltAndBrokenSequences) {
+// ESC before a byte that begins no sequence is Esc, and then that byte's key:
+// tmux and GNU screen pass Esc and the key typed after it on together, and
+// a fast typist does the same in one read. Sequences keep their meaning.
+TEST(KeyDecoder, EscapeBeforeAKeyAndBrokenSequences) {
     const Row rows[] = {
         {__LINE__, "\x1b", {kEsc}},
         {__LINE__, "\x1b\x1b", {kEsc, kEsc}},
-        {__LINE__, "\x1b\x1bx", {kEsc, kWithoutUse}},
-        // Alt with a key is one key without a use, whatever the key.
-        {__LINE__, "\x1bx", {kWithoutUse}},
-        {__LINE__, "\x1b\r", {kWithoutUse}},
-        {__LINE__, "\x1b\xc3\xa9", {kWithoutUse}},
+        {__LINE__, "\x1b\x1bx", {kEsc, kEsc, typed('x')}},
+        {__LINE__,
+         "\x1b"
+         "clean",
+         {kEsc, typed('c'), typed('l'), typed('e'), typed('a'), typed('n')}},
+        {__LINE__,
+         "\x1bx\x1b"
+         "A",
+         {kEsc, typed('x'), kEsc, typed('A')}},
+        {__LINE__, "\x1b\r", {kEsc, typed(13)}},
+        {__LINE__, "\x1b\x03\x7f", {kEsc, typed(3), kBackspace}},
+        {__LINE__,
+         "\x1b"
+         "1 ~",
+         {kEsc, typed('1'), typed(' '), typed('~')}},
+        {__LINE__, "\x1b\xc3\xa9", {kEsc, typed(0x82)}},
+        {__LINE__, "\x1b\xe2\x82\xac", {kEsc, kWithoutUse}},
+        // P and ] begin terminals' answers, but not these.
+        {__LINE__, "\x1bPaul", {kEsc, typed('P'), typed('a'), typed('u'), typed('l')}},
+        {__LINE__, "\x1b]x", {kEsc, typed(']'), typed('x')}},
+        // Alt with a cursor key is one key without a use.
         {__LINE__, "\x1b\x1b[A", {kWithoutUse}},
-        {__LINE__, "\x1b[", {kWithoutUse}},
-        {__LINE__, "\x1bO", {kWithoutUse}},
+        {__LINE__, "\x1b\x1bOB", {kWithoutUse}},
+        // ESC [ and ESC O with nothing after them: Esc, then [ or O.
+        {__LINE__, "\x1b[", {kEsc, typed('[')}},
+        {__LINE__, "\x1bO", {kEsc, typed('O')}},
+        {__LINE__, "\x1b\x1b[", {kEsc, kEsc, typed('[')}},
         // Well formed but unknown.
         {__LINE__, "\x1b[99~\x1b[2$\x1b[<0;3;4M", {kWithoutUse, kWithoutUse, kWithoutUse}},
         // Cut off: none of its bytes is typed.
@@ -248,9 +279,16 @@ TEST(KeyDecoder, EscapeAltAndBrokenSequences) {
     expectKeys(commonOnly(), rows);
 }
 
-// What a terminal answers when asked for its name and its device attributes
-// is no key, also when it comes among typed keys long after the question.
+// What a terminal answers when asked for its name, its cursor colour and its
+// device attributes is no key, also when it comes among typed keys long after
+// the question, and whatever it holds: once its introducer has come, every
+// byte up to its terminator is the answer's.
 TEST(KeyDecoder, TerminalAnswersAreNoKeys) {
+    const std::string manyAttributes = [] {
+        std::string bytes = "\x1b[?1";
+        for (int i = 2; i <= 200; ++i) bytes.append(";").append(std::to_string(i));
+        return bytes + "c";
+    }();
     const Row rows[] = {
         {__LINE__, "\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c", {}},
         {__LINE__, "a\x1b[?62;22c\x1bP>|XTerm(379)\x1b\\b", {typed('a'), typed('b')}},
@@ -258,36 +296,35 @@ TEST(KeyDecoder, TerminalAnswersAreNoKeys) {
         // Esc typed just before an answer came stays Esc.
         {__LINE__, "\x1b\x1b[?1;2c", {kEsc}},
         {__LINE__, "\x1b\x1bP>|tmux 3.3a\x1b\\", {kEsc}},
-        // An answer cut off is still no key.
+        // An answer cut off is still no key, whatever came of it.
         {__LINE__, "\x1bP>|tmux 3", {}},
         {__LINE__, "\x1b[?1;", {}},
-        // The cursor's colour, ended by BEL or by ST, whole or cut off.
+        {__LINE__, "\x1b]12;a\rb", {}},
+        {__LINE__, "\x1bP>|a\rb", {}},
+        // The cursor's colour, ended by BEL or by ST.
         {__LINE__, "\x1b]12;rgb:0000/0000/0000\a", {}},
         {__LINE__, "a\x1b]12;rgb:ff/ff/ff\x1b\\b", {typed('a'), typed('b')}},
-        {__LINE__, "\x1b]12;rgb:00", {}},
-        // Not answers: Alt with P or ], then what follows it.
-        {__LINE__, "\x1b]", {kWithoutUse}},
-        {__LINE__, "\x1b]1x", {kWithoutUse, typed('1'), typed('x')}},
-        {__LINE__,
-         "\x1b]12;a\rb",
-         {kWithoutUse, typed('1'), typed('2'), typed(';'), typed('a'), typed(13), typed('b')}},
-        {__LINE__, "\x1bP", {kWithoutUse}},
-        {__LINE__, "\x1bPx", {kWithoutUse, typed('x')}},
-        {__LINE__, "\x1bP>a", {kWithoutUse, typed('>'), typed('a')}},
-        {__LINE__, "\x1bP>|a\rb", {kWithoutUse, typed('>'), typed('|'), typed('a'), typed(13), typed('b')}},
-        {__LINE__, "\x1bP>|a\x1bx", {kWithoutUse, typed('>'), typed('|'), typed('a'), kWithoutUse}},
-        // Other reports stay keys without a use; a broken one is no answer.
-        {__LINE__, "\x1b[?25h", {kWithoutUse}},
-        {__LINE__, "\x1b[?1;2\x03", {kWithoutUse, typed(3)}},
+        // Longer than any name or list of attributes should be.
+        {__LINE__, "\x1bP>|" + std::string(300, 'n') + "\x1b\\k", {typed('k')}},
+        {__LINE__, manyAttributes + "k", {typed('k')}},
+        // Holding what its form does not allow: read to its terminator all the same.
+        {__LINE__, "\x1b]12;rgb:ff\x1b[31m/ff\x1bP/ff\ak", {typed('k')}},
+        {__LINE__, "\x1bP>|a\ab\x1b\x1bx\rc\x1b\x1b\\k", {typed('k')}},
+        {__LINE__, "\x1b[?1;2\x03\r>$yk", {typed('k')}},
+        {__LINE__, "\x1b[?25h\x1b[?1;2$yk", {typed('k')}},
+        // An ESC begins something new within the device attributes, never within a string.
+        {__LINE__, "\x1b[?1;2\x1b[A", {ext(ScanCode::Up)}},
     };
     expectKeys(commonOnly(), rows);
     const KeyDecoder decoder = commonOnly();
     const std::string name = "\x1bP>|tmux 3.3a\x1b\\";
+    // Its introducer cut short waits as a sequence does; once whole, the answer has begun.
+    const DecodedKey waits{Decode::Partial, Key{}, 0};
+    const DecodedKey begun{Decode::AnswerBegun, kWithoutUse, 4};
     for (std::size_t cut = 1; cut < name.size(); ++cut)
-        EXPECT_EQ(decoder.decode(name.substr(0, cut), true).decode, Decode::Partial) << cut;
+        EXPECT_EQ(decoder.decode(name.substr(0, cut), true), cut < 4 ? waits : begun) << cut;
     EXPECT_EQ(decoder.decode(name + "x", true), (DecodedKey{Decode::Answer, kWithoutUse, name.size()}));
-    const std::string longName = "\x1bP>|" + std::string(300, 'n') + "\x1b\\";
-    EXPECT_NE(decoder.decode(longName, true).decode, Decode::Answer);
+    EXPECT_EQ(decoder.decode("\x1b\x1b[?1", true), (DecodedKey{Decode::Complete, kEsc, 1}));
 }
 
 TEST(KeyDecoder, BrokenSequencesAreNoMatch) {
@@ -306,7 +343,7 @@ TEST(KeyDecoder, BrokenSequencesAreNoMatch) {
          true,
          {Decode::NoMatch, kWithoutUse, 1}},
         {__LINE__, "\x1b[99~", true, {Decode::Complete, kWithoutUse, 5}},
-        {__LINE__, "\x1bx", true, {Decode::Complete, kWithoutUse, 2}},
+        {__LINE__, "\x1bx", true, {Decode::Complete, kEsc, 1}},
         {__LINE__, "\x1b[A!", true, {Decode::Complete, ext(ScanCode::Up), 3}},
         // A sequence that never ends does not keep the keyboard waiting.
         {__LINE__, "\x1b[" + std::string(100, '1'), true, {Decode::NoMatch, kWithoutUse, platform::kLongestSequence}},
@@ -391,7 +428,7 @@ TEST(KeyDecoder, WithoutUtf8OnlyAsciiIsTyped) {
         {__LINE__, "a\r", {typed('a'), typed(13)}},
         {__LINE__, "\xc3\xa9", {kWithoutUse, kWithoutUse}},
         {__LINE__, "\xe9", {kWithoutUse}},
-        {__LINE__, "\x1b[A\x1b\xe9", {ext(ScanCode::Up), kWithoutUse}},
+        {__LINE__, "\x1b[A\x1b\xe9", {ext(ScanCode::Up), kEsc, kWithoutUse}},
     };
     expectKeys(decoder, rows);
 }

@@ -39,4 +39,16 @@ TEST(PutBackString, ResetsTheCursorsLookOnlyOnceChanged) {
     }
 }
 
+// Where the program put the keypad in its transmit mode, every put-back
+// takes it out again, after the CAN that ends a sequence cut short.
+TEST(PutBackString, TakesTheKeypadOutOfItsTransmitMode) {
+    const auto putBack = putBackStringFor(TerminalCapabilities{}, escape::ShortSequence::of("\x1b[?1l\x1b>"));
+    const std::string always =
+        "\x18\x1b"
+        "7\x1b[r\x1b"
+        "8\x1b[0m\x1b[?25h\x1b[?1l\x1b>";
+    EXPECT_EQ(putBack.sent(false), always);
+    EXPECT_EQ(putBack.sent(true), always + "\x1b[0 q");
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/linux/keys/terminal_keyboard.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pthread.h>
@@ -121,10 +122,26 @@ TEST_F(TerminalKeyboardTest, RestOfSequenceComingDuringTheWait) {
     EXPECT_FALSE(keyboard().keyWaiting());
 }
 
+// Esc and the key typed after it, in one read (as tmux passes them on) or
+// with the key coming within the wait, are both typed.
+TEST_F(TerminalKeyboardTest, EscapeAndTheNextKeyAreBothTyped) {
+    type(
+        "\x1b"
+        "c");
+    EXPECT_EQ(keyboard().takeKey(), typed(27));
+    EXPECT_EQ(keyboard().takeKey(), typed('c'));
+    type("\x1b");
+    view_.onPresent = [this] { type("l"); };
+    EXPECT_EQ(keyboard().takeKey(), typed(27));
+    EXPECT_EQ(keyboard().takeKey(), typed('l'));
+    EXPECT_FALSE(keyboard().keyWaiting());
+}
+
 TEST_F(TerminalKeyboardTest, TypeAheadKeepsItsOrder) {
-    type("a\x1b[Db\xe2\x96\x91\x1bx\r");
+    type("a\x1b[Db\xe2\x96\x91\x1b\x1b[Ax\r");
     const Key expected[] = {typed('a'),  Key::extended(ScanCode::Left),       typed('b'),
-                            typed(0xB0), Key::extended(ScanCode::Unassigned), typed(13)};
+                            typed(0xB0), Key::extended(ScanCode::Unassigned), typed('x'),
+                            typed(13)};
     for (const Key& key : expected) {
         EXPECT_TRUE(keyboard().keyWaiting());
         EXPECT_EQ(keyboard().takeKey(), key);
@@ -143,6 +160,56 @@ TEST_F(TerminalKeyboardTest, LateTerminalAnswersAreNoKeys) {
     type("2cb");
     EXPECT_EQ(keyboard().takeKey(), typed('b'));
     EXPECT_FALSE(keyboard().keyWaiting());
+}
+
+// An answer whose rest comes long after the sequence wait, and one far longer
+// than any sensible answer that comes in many small pieces, are read to their
+// ends: none of their bytes is a key.
+TEST_F(TerminalKeyboardTest, AnswersComingLateOrInPiecesAreReadToTheirEnd) {
+    const std::string longName = "\x1bP>|" + std::string(3000, 'n') + "\x1b\\";
+    struct {
+        int line;
+        std::vector<std::string> pieces;
+        int pauseMilliseconds;
+    } cases[] = {
+        {__LINE__, {"\x1bP>|tmux 3", ".3a\x1b\\\x1b[?1;2c"}, 400},
+        {__LINE__, {"\x1b]12;rgb:ff\x1b", "[31m/ff/ff\a"}, 400},
+        {__LINE__, {"\x1b[?1;2", ";4;6;", "9;15c"}, 200},
+        {__LINE__,
+         [&] {
+             std::vector<std::string> pieces;
+             for (std::size_t at = 0; at < longName.size(); at += 100) pieces.push_back(longName.substr(at, 100));
+             return pieces;
+         }(),
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        type("a" + c.pieces.front());
+        std::thread rest([&] {
+            for (std::size_t i = 1; i < c.pieces.size(); ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(c.pauseMilliseconds));
+                send(c.pieces[i]);
+            }
+            send("b");
+        });
+        EXPECT_EQ(keyboard().takeKey(), typed('a'));
+        EXPECT_EQ(keyboard().takeKey(), typed('b'));
+        rest.join();
+        EXPECT_FALSE(keyboard().keyWaiting());
+    }
+}
+
+// An answer whose rest never comes is given up after a pause: the keys typed
+// after that are keys again.
+TEST_F(TerminalKeyboardTest, AnAnswerThatNeverEndsIsGivenUp) {
+    type("\x1bP>|tmux 3");
+    std::thread later([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(platform::linux_host::kAnswerPauseMilliseconds + 500));
+        send("b");
+    });
+    EXPECT_EQ(keyboard().takeKey(), typed('b'));
+    later.join();
 }
 
 // Bytes read from the terminal before the keyboard began (while the terminal
@@ -280,16 +347,32 @@ TEST_F(TerminalKeyboardTest, OtherSignalPresentsTheScreenAgain) {
     EXPECT_GE(view_.presents, 2);
 }
 
-TEST_F(TerminalKeyboardTest, TerminalThatHasGoneEndsByTheBreak) {
-    type("z\x1b[");
-    EXPECT_TRUE(keyboard().keyWaiting());
-    closeTerminal();
+TEST_F(TerminalKeyboardTest, TerminalThatHasGoneIsAHangUpNotTheBreak) {
+    struct HungUp {};
+    keyboard().setHangUpEnding([] { throw HungUp{}; });
+    type("z");
     EXPECT_EQ(keyboard().takeKey(), typed('z'));
-    // The sequence that was cut off is taken as it stands, and then nothing more comes.
-    EXPECT_EQ(keyboard().takeKey(), Key::extended(ScanCode::Unassigned));
-    EXPECT_TRUE(keyboard().takeKey().isCtrlBreak());
-    EXPECT_TRUE(keyboard().keyWaiting());
-    EXPECT_TRUE(keyboard().takeKey().isCtrlBreak());
+    closeTerminal();
+    EXPECT_THROW(keyboard().takeKey(), HungUp);
+}
+
+// Any other error of the terminal is a failure of the keyboard, in the
+// host's words, once; no key comes after it.
+TEST_F(TerminalKeyboardTest, ReadErrorIsAFailureOfTheKeyboard) {
+    const int directory = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(directory, 0);
+    {
+        TerminalKeyboard unreadable(directory, view_, platform::KeyDecoder({}, platform::kDefaultEraseByte, true));
+        unreadable.setHangUpEnding([] { ADD_FAILURE() << "taken for a hang-up"; });
+        try {
+            unreadable.takeKey();
+            ADD_FAILURE() << "a key came";
+        } catch (const platform::KeyboardFailed& failed) {
+            EXPECT_EQ(failed.line, "quendrilvasteum: cannot read the terminal: Is a directory");
+        }
+        EXPECT_TRUE(unreadable.takeKey().isCtrlBreak());
+    }
+    ::close(directory);
 }
 
 // The keyboard decodes with the terminal's profile: its terminfo entry and the

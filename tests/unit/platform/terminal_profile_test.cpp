@@ -182,6 +182,35 @@ TEST(TerminalProfile, TheCursorStyleBackByTheEntryOrAsRxvtUnicodeHasIt) {
     }
 }
 
+// The keypad transmit mode and its end, as the entry has them: expanded,
+// padding left out; a mode that cannot be left is not used.
+TEST(TerminalProfile, TheKeypadTransmitModeOfTheEntry) {
+    struct {
+        int line;
+        const char* term;
+        const char* transmit;
+        const char* local;
+    } cases[] = {
+        {__LINE__, "xterm", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>"},
+        {__LINE__, "st-256color", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>"},
+        {__LINE__, "screen", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>"},
+        {__LINE__, "wy75ap", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>"},  // with padding: $<10/>
+        {__LINE__, "intext", "\x1e:\xb4\x16%",
+         "\x16"
+         "9"},  // %% in smkx
+        {__LINE__, "linux", "", ""},
+        {__LINE__, "dumb", "", ""},
+        {__LINE__, nullptr, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ScopedVariable term("TERM", c.term);
+        const TerminalProfile profile = readTerminalProfile(platform::kDefaultEraseByte);
+        EXPECT_EQ(profile.keypadTransmit.view(), c.transmit);
+        EXPECT_EQ(profile.keypadLocal.view(), c.local);
+    }
+}
+
 TEST(TerminalProfile, RelyOnTheWrapOnlyWhereTheEntryWrapsOnTheNextCharacter) {
     struct {
         int line;
@@ -215,6 +244,27 @@ TEST(TerminalProfile, RelyOnTheWrapOnlyWhereTheEntryWrapsOnTheNextCharacter) {
         if (c.movesOn) {
             EXPECT_EQ(profile.capabilities().insertCharacter.view(), c.insert);
         }
+    }
+}
+
+TEST(TerminalProfile, ALineDeviceWhereTheEntryCannotPutTheCursorOnARow) {
+    struct {
+        int line;
+        const char* term;
+        bool cannotMoveCursor;
+    } cases[] = {
+        {__LINE__, "dumb", true},               // am, cr and cud1, no cup
+        {__LINE__, "tty33", true},              // a printing terminal (hc)
+        {__LINE__, "xterm-256color", false},    // cup
+        {__LINE__, "vt52", false},              // its own cup, without ANSI
+        {__LINE__, "no-such-terminal", false},  // not known: taken as xterm
+        {__LINE__, "", false},
+        {__LINE__, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ScopedVariable term("TERM", c.term);
+        EXPECT_EQ(readTerminalProfile(platform::kDefaultEraseByte).cannotMoveCursor, c.cannotMoveCursor);
     }
 }
 

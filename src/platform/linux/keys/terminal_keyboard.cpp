@@ -6,7 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <string>
 #include <utility>
+
+#include "platform/linux/process/signal_policy.h"
 
 namespace platform::linux_host {
 
@@ -31,11 +35,15 @@ Key TerminalKeyboard::takeKey() {
             keys_.pop_front();
             return key;
         }
-        // A terminal that has gone sends no more keys: the program ends by the break.
+        // After a failure no key comes; the program is ending.
         if (ended_) return Key::ctrlBreak();
         view_.present();
-        const bool sequenceBegun = !bytes_.empty();
-        if (waitForInput(sequenceBegun ? kSequenceWaitMilliseconds : -1) == Wait::Quiet) decodeBuffered(false);
+        const int wait = answer_ ? kAnswerPauseMilliseconds : !bytes_.empty() ? kSequenceWaitMilliseconds : -1;
+        if (waitForInput(wait) != Wait::Quiet) continue;
+        // The rest of an answer is given up, and what came of it dropped;
+        // a sequence that has come no further is taken as it stands.
+        if (answer_) answer_.reset();
+        decodeBuffered(false);
     }
 }
 
@@ -50,6 +58,7 @@ void TerminalKeyboard::discardTypeAhead() {
     lineFeedsAsEnter_ = 0;
     bytes_.clear();
     keys_.clear();
+    // An answer being read stays so: its rest is no key either.
     // A break waiting in the buffer goes with the rest.
     breakSignal_.take();
 }
@@ -73,14 +82,10 @@ void TerminalKeyboard::readAvailable() {
         const int ready = ::poll(&terminal, 1, 0);
         if (ready < 0) {
             if (errno == EINTR) continue;
-            ended_ = true;
-            return;
+            failed(errno);
         }
         if (ready == 0) return;
-        if ((terminal.revents & POLLIN) == 0) {
-            ended_ = true;  // hung up, or no terminal at all
-            return;
-        }
+        // Something to read, a hang-up or an error: the read tells which.
         char chunk[kReadChunk];
         const ssize_t got = ::read(ttyFd_, chunk, sizeof chunk);
         if (got > 0) {
@@ -90,9 +95,22 @@ void TerminalKeyboard::readAvailable() {
         }
         if (got < 0 && errno == EINTR) continue;
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-        ended_ = true;  // end of input, or EIO from a terminal that hung up
-        return;
+        if (got == 0 || errno == EIO) return hungUp();
+        failed(errno);
     }
+}
+
+// The terminal has hung up: the program ends as SIGHUP ends it.
+void TerminalKeyboard::hungUp() {
+    ended_ = true;
+    if (hangUpEnding_) return hangUpEnding_();
+    endByHangUp();
+}
+
+// The terminal cannot be read: the program ends with one line on standard error.
+void TerminalKeyboard::failed(int error) {
+    ended_ = true;
+    throw KeyboardFailed{std::string("quendrilvasteum: cannot read the terminal: ") + std::strerror(error)};
 }
 
 void TerminalKeyboard::takeBytesReadAhead(std::string_view bytes) {
@@ -114,17 +132,31 @@ void TerminalKeyboard::restoreEnter(char* bytes, std::size_t count) {
     lineFeedsAsEnter_ -= typedBefore;
 }
 
-// Turns the bytes read into keys, up to a sequence whose rest may still come.
+// Turns the bytes read into keys, up to a sequence whose rest may still come;
+// the bytes of an answer make none.
 void TerminalKeyboard::decodeBuffered(bool moreMayFollow) {
     std::size_t used = 0;
     while (used < bytes_.size()) {
-        const DecodedKey decoded = decoder_.decode(std::string_view(bytes_).substr(used), moreMayFollow);
+        const std::string_view rest = std::string_view(bytes_).substr(used);
+        if (answer_) {
+            used += takeAnswer(rest);
+            continue;
+        }
+        const DecodedKey decoded = decoder_.decode(rest, moreMayFollow);
         if (decoded.decode == Decode::Partial) break;
+        if (decoded.decode == Decode::AnswerBegun) answer_ = BegunAnswer::at(rest)->reader;
         // A terminal's answer that came after its question was given up.
-        if (decoded.decode != Decode::Answer) keys_.push_back(decoded.key);
+        if (decoded.decode == Decode::Complete || decoded.decode == Decode::NoMatch) keys_.push_back(decoded.key);
         used += decoded.length;
     }
     bytes_.erase(0, used);
+}
+
+// Drops the bytes of the answer being read, up to its end; returns how many.
+std::size_t TerminalKeyboard::takeAnswer(std::string_view bytes) {
+    const std::size_t taken = answer_->take(bytes);
+    if (answer_->ended()) answer_.reset();
+    return taken;
 }
 
 // Waits for the terminal, a SIGINT or a redraw, at most the given time (-1: without end).
@@ -137,8 +169,7 @@ TerminalKeyboard::Wait TerminalKeyboard::waitForInput(int timeoutMilliseconds) {
     if (ready > 0) return Wait::Input;
     if (ready == 0) return Wait::Quiet;
     if (errno == EINTR) return Wait::Interrupted;
-    ended_ = true;
-    return Wait::Input;
+    failed(errno);
 }
 
 }  // namespace platform::linux_host

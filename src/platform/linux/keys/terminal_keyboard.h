@@ -10,7 +10,14 @@
 // them as Enter. Every later line feed is Ctrl+J.
 //
 // A terminal's answer to a question about itself makes no key, also when it
-// comes after the question was given up.
+// comes after the question was given up: once its introducer has come, the
+// answer is read to its end however long it is, and however late its rest
+// comes, as long as no pause within it outlasts kAnswerPauseMilliseconds.
+//
+// A terminal found hung up by a read (the end of its input, or EIO) ends the
+// program as SIGHUP does, at once; a terminal that is not the controlling one
+// sends no SIGHUP, so a read is where its hang-up shows. Any other error of
+// the terminal is a KeyboardFailed, once; no key comes after either.
 //
 // SIGINT is Ctrl+Break: it goes to the front of the buffer, so the next key
 // taken is the break. Every wait wakes for a SIGINT, and for any other signal
@@ -20,6 +27,8 @@
 #pragma once
 
 #include <deque>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,11 +36,15 @@
 #include "platform/keyboard.h"
 #include "platform/linux/process/break_signal.h"
 #include "platform/terminal.h"
+#include "platform/terminal_answers.h"
 
 namespace platform::linux_host {
 
 // How long the rest of a sequence may take to come after its first bytes.
 inline constexpr int kSequenceWaitMilliseconds = 50;
+// How long a terminal's answer that has begun may pause before its rest is
+// given up: a slow link can deliver it in pieces a second or more apart.
+inline constexpr int kAnswerPauseMilliseconds = 3000;
 
 class TerminalKeyboard final : public Keyboard {
 public:
@@ -50,6 +63,8 @@ public:
     // Bytes read from the terminal before the keyboard began (typed while the
     // terminal was asked about itself): they come before anything read later.
     void takeBytesReadAhead(std::string_view bytes);
+    // What a hang-up leads to instead of the SIGHUP ending (for tests).
+    void setHangUpEnding(std::function<void()> ending) { hangUpEnding_ = std::move(ending); }
 
     bool keyWaiting() override;
     Key takeKey() override;
@@ -70,15 +85,20 @@ private:
     void takeBytes(char* bytes, std::size_t count);
     void restoreEnter(char* bytes, std::size_t count);
     void decodeBuffered(bool moreMayFollow);
+    std::size_t takeAnswer(std::string_view bytes);
     Wait waitForInput(int timeoutMilliseconds);
+    void hungUp();
+    [[noreturn]] void failed(int error);
 
     int ttyFd_;
     Terminal& view_;
     KeyDecoder decoder_;
     BreakSignal breakSignal_;
-    std::string bytes_;     // read but not yet a key
-    std::deque<Key> keys_;  // the type-ahead buffer
-    bool ended_ = false;    // the terminal has gone: no key comes any more
+    std::string bytes_;                   // read but not yet a key
+    std::optional<AnswerReader> answer_;  // a terminal's answer begun, whose rest is still to come
+    std::deque<Key> keys_;                // the type-ahead buffer
+    bool ended_ = false;                  // the terminal has gone or failed: no key comes any more
+    std::function<void()> hangUpEnding_;
     int redrawWake_ = -1;
     std::size_t lineFeedsAsEnter_ = 0;  // bytes still to come typed with Enter as a line feed
 };

@@ -60,8 +60,12 @@ std::optional<std::string> writeToStandardOutput(std::string_view text) {
     return refusalLine(errno);
 }
 
+bool standardInputIsConsole() { return ::isatty(STDIN_FILENO) == 1; }
+
+bool standardOutputIsConsole() { return ::isatty(STDOUT_FILENO) == 1; }
+
 LinuxStandardStreams::LinuxStandardStreams()
-    : consoleIn_(::isatty(STDIN_FILENO) == 1), consoleOut_(::isatty(STDOUT_FILENO) == 1) {}
+    : consoleIn_(standardInputIsConsole()), consoleOut_(standardOutputIsConsole()) {}
 
 LinuxStandardStreams::~LinuxStandardStreams() {
     try {

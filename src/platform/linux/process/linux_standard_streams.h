@@ -21,6 +21,12 @@
 
 namespace platform::linux_host {
 
+// Whether standard input, or standard output, is a terminal: consoleIn and
+// consoleOut, also for the terminal session, which drives a terminal that
+// shares the session with other programs as a line device.
+bool standardInputIsConsole();
+bool standardOutputIsConsole();
+
 class LinuxStandardStreams final : public StandardStreams {
 public:
     LinuxStandardStreams();

@@ -63,16 +63,28 @@ void onEndingSignal(int signal) {
     ::raise(signal);
 }
 
+// Dies of the signal at its default action.
+[[noreturn]] void dieOf(int signal) {
+    setHandler(signal, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(signal);
+    ::_exit(128 + signal);  // where the signal could not end it
+}
+
 }  // namespace
 
-void endByInterrupt() {
-    setHandler(SIGINT, SIG_DFL);
-    sigset_t interrupt;
-    sigemptyset(&interrupt);
-    sigaddset(&interrupt, SIGINT);
-    ::sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
-    ::raise(SIGINT);
-    ::_exit(128 + SIGINT);  // where the signal could not end it
+void endByInterrupt() { dieOf(SIGINT); }
+
+void endByHangUp() {
+    // As the handler would run: with every handled signal held.
+    const sigset_t handled = handledSignals();
+    ::sigprocmask(SIG_BLOCK, &handled, nullptr);
+    putTerminalBackFromSignal();
+    writeOutStandardOutputFromSignal();
+    dieOf(SIGHUP);
 }
 
 namespace {

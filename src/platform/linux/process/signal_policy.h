@@ -41,6 +41,13 @@ void clearSignalPolicy();
 // interrupt that came once the terminal was the shell's again.
 [[noreturn]] void endByInterrupt();
 
+// Ends the program as SIGHUP ends it, for a terminal found hung up by a read
+// (one that is not the controlling terminal sends no SIGHUP): the terminal is
+// put back as far as it still exists, what waits for standard output goes
+// out, and the program dies of SIGHUP, also where SIGHUP was ignored at
+// start, since no key can come any more.
+[[noreturn]] void endByHangUp();
+
 // The signals a program started from this one gets back at their default
 // dispositions: those the policy ignores, which an exec would pass on.
 sigset_t signalsIgnoredByPolicy();

@@ -4,7 +4,7 @@
 
 namespace platform::linux_host {
 
-PutBackString putBackStringFor(const TerminalCapabilities& capabilities) {
+PutBackString putBackStringFor(const TerminalCapabilities& capabilities, escape::ShortSequence keypadLocal) {
     PutBackString putBack;
     std::size_t size = 0;
     auto append = [&putBack, &size](std::string_view part) {
@@ -12,6 +12,7 @@ PutBackString putBackStringFor(const TerminalCapabilities& capabilities) {
         size += part.size();
     };
     append(escape::kPutBack.view());
+    append(keypadLocal.view());
     putBack.always = size;
     // The cursor's colour and style as the renderer's ending puts them back.
     append(capabilities.cursorColorReset.view());

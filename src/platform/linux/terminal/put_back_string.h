@@ -1,8 +1,8 @@
 // The bytes a signal handler sends when a signal takes the terminal back
 // from the program (a kill, a fault, a stop): they end any control sequence
-// a write cut short and put back the terminal's own scroll region, colours
-// and cursor, as the renderer's normal ending does, with the cursor left
-// where it stands. Built once at start, so that nothing is built while a
+// a write cut short and put back the terminal's own scroll region, colours,
+// cursor and keypad mode, as the renderer's and the session's normal ending
+// do, with the cursor left where it stands. Built once at start, so that nothing is built while a
 // handler runs.
 #pragma once
 
@@ -26,6 +26,8 @@ struct PutBackString {
     }
 };
 
-PutBackString putBackStringFor(const TerminalCapabilities& capabilities);
+// keypadLocal: the keypad out of its transmit mode (the entry's rmkx), where
+// the program put it in.
+PutBackString putBackStringFor(const TerminalCapabilities& capabilities, escape::ShortSequence keypadLocal = {});
 
 }  // namespace platform::linux_host

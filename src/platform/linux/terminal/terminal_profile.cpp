@@ -80,6 +80,7 @@ TerminalProfile readTerminalProfile(std::uint8_t eraseByte) {
     const bool rxvtUnicode = namesRxvtUnicode(type.value_or(""));
     // Without an entry nothing is known: blanks are drawn as if erasing were not black.
     profile.backColorErase = entry.backColorErase;
+    profile.cannotMoveCursor = entry.found && !entry.addressesCursor;
     profile.wrapsAfterLastColumn = entry.autoRightMargin && entry.eatNewlineGlitch;
     profile.movesOnAfterLastColumn = entry.autoRightMargin && !entry.eatNewlineGlitch;
     profile.insertCharacter = std::move(entry.insertCharacter);
@@ -92,6 +93,11 @@ TerminalProfile readTerminalProfile(std::uint8_t eraseByte) {
     profile.asksCursorColor = profile.cursorColorSet.empty() && rxvtUnicode;
     profile.colorFgBg = environment("COLORFGBG");
     profile.keySequences = std::move(entry.keySequences);
+    // Only a mode that can be left again is entered.
+    profile.keypadTransmit = escape::ShortSequence::of(entry.keypadTransmit);
+    profile.keypadLocal = escape::ShortSequence::of(entry.keypadLocal);
+    if (profile.keypadTransmit.empty() || profile.keypadLocal.empty())
+        profile.keypadTransmit = profile.keypadLocal = {};
     profile.entryProblem = std::move(entry.problem);
     return profile;
 }

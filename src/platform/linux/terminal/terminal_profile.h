@@ -17,18 +17,26 @@
 namespace platform::linux_host {
 
 struct TerminalProfile {
-    bool utf8 = false;                           // characters go both ways in UTF-8
-    bool directColor = false;                    // the terminal announces 24-bit colour (COLORTERM)
-    bool backColorErase = false;                 // erasing fills with the current background colour
-    bool wrapsAfterLastColumn = false;           // the terminal wraps on the next character (am and xenl)
-    bool movesOnAfterLastColumn = false;         // the terminal wraps at once (am without xenl)
-    bool rewrapsOnResize = false;                // the terminal rewraps its lines at a new width (tmux)
-    std::string insertCharacter;                 // the entry's ich1; empty when none
-    std::string cursorStyleReset;                // the terminal's own cursor style back (Se); empty when none
-    std::string cursorColorSet;                  // the cursor in the program's colour (Cs, or OSC 12); empty: none
-    std::string cursorColorReset;                // the terminal's own cursor colour back (Cr, or OSC 12)
+    bool utf8 = false;                    // characters go both ways in UTF-8
+    bool directColor = false;             // the terminal announces 24-bit colour (COLORTERM)
+    bool backColorErase = false;          // erasing fills with the current background colour
+    bool wrapsAfterLastColumn = false;    // the terminal wraps on the next character (am and xenl)
+    bool movesOnAfterLastColumn = false;  // the terminal wraps at once (am without xenl)
+    bool rewrapsOnResize = false;         // the terminal rewraps its lines at a new width (tmux)
+    std::string insertCharacter;          // the entry's ich1; empty when none
+    std::string cursorStyleReset;         // the terminal's own cursor style back (Se); empty when none
+    std::string cursorColorSet;           // the cursor in the program's colour (Cs, or OSC 12); empty: none
+    std::string cursorColorReset;         // the terminal's own cursor colour back (Cr, or OSC 12)
+    // The entry cannot put the cursor on a row (TERM=dumb): the terminal is
+    // driven as a line device. A type the database lacks is taken as xterm.
+    bool cannotMoveCursor = false;
     std::uint8_t eraseByte = kDefaultEraseByte;  // what the terminal's erase key sends
     std::vector<KeySequence> keySequences;       // the terminal's own key sequences
+    // The keypad transmit mode (smkx), in which the terminal sends the keys
+    // as its entry names them, and out of it (rmkx); both empty when the
+    // entry has none (the keys then come in the terminal's other forms).
+    escape::ShortSequence keypadTransmit;
+    escape::ShortSequence keypadLocal;
     // The entry has no Cs and Cr, but the terminal (rxvt-unicode) takes OSC
     // 12: the colour it has is asked at start (cursor_color.h).
     bool asksCursorColor = false;

@@ -12,7 +12,9 @@
 #include <string_view>
 
 #include "platform/linux/process/descriptor_writes.h"
+#include "platform/linux/process/linux_standard_streams.h"
 #include "platform/linux/process/signal_policy.h"
+#include "platform/linux/screen/escape_sequences.h"
 #include "platform/linux/terminal/put_back_string.h"
 #include "platform/linux/terminal/raw_mode.h"
 
@@ -34,13 +36,22 @@ struct HandlerState {
     termios raw{};
     int foundFlags = 0;
     PutBackString putBack;
+    escape::ShortSequence keypadTransmit;
+    escape::ShortSequence keypadLocal;
     volatile std::sig_atomic_t cursorLookChanged = 0;
+    // A line device: no control sequence is put back, only a line end is owed.
+    bool lineDevice = false;
+    volatile std::sig_atomic_t lineBegun = 0;
+    volatile std::sig_atomic_t lineBroken = 0;
 };
 
 HandlerState handlerState;
 
-// Raw mode (async-signal-safe).
-void enterRawMode() { ::tcsetattr(handlerState.fd, TCSADRAIN, &handlerState.raw); }
+// Raw mode, and the keypad in its transmit mode (async-signal-safe).
+void enterRawMode() {
+    ::tcsetattr(handlerState.fd, TCSADRAIN, &handlerState.raw);
+    writeAll(handlerState.fd, handlerState.keypadTransmit.data(), handlerState.keypadTransmit.size());
+}
 
 // A terminal of the program's own, for reading and writing, opened on the
 // name of a standard stream that is a terminal; a copy of that stream when
@@ -112,26 +123,33 @@ TerminalSession::TerminalSession() {
         return;
     }
     profile_ = readTerminalProfile(found.c_cc[VERASE]);
+    lineDevice_ = profile_.cannotMoveCursor || (standardInputIsConsole() && !standardOutputIsConsole());
 
     handlerState.fd = fd_;
     handlerState.wakeWrite = wake_->writeEnd();
     handlerState.found = found;
     handlerState.raw = rawModeFrom(found);
     handlerState.foundFlags = flags;
-    handlerState.putBack = putBackStringFor(profile_.capabilities());
+    handlerState.putBack = putBackStringFor(profile_.capabilities(), profile_.keypadLocal);
+    handlerState.keypadTransmit = profile_.keypadTransmit;
+    handlerState.keypadLocal = profile_.keypadLocal;
     handlerState.cursorLookChanged = 0;
     handlerState.redrawWanted = 0;
+    handlerState.lineDevice = lineDevice_;
+    handlerState.lineBegun = 0;
+    handlerState.lineBroken = 0;
     {
         HandledSignalsHeld held;
         handlerState.inForce = 1;
         enterRawMode();
     }
     typedAheadWithEnterAsLineFeed_ = bytesTypedWithEnterAsLineFeed(fd_, found);
-    bytesReadAhead_ = askTerminalWhatItsEntryLeavesOpen(profile_, fd_);
+    // A line device is asked nothing: its answers could only show as text.
+    if (!lineDevice_) bytesReadAhead_ = askTerminalWhatItsEntryLeavesOpen(profile_, fd_);
     {
         // The answers may have told how the cursor's colour is put back.
         HandledSignalsHeld held;
-        handlerState.putBack = putBackStringFor(profile_.capabilities());
+        handlerState.putBack = putBackStringFor(profile_.capabilities(), profile_.keypadLocal);
     }
     active_ = true;
 }
@@ -156,11 +174,27 @@ bool TerminalSession::takeRedrawRequest() {
     return true;
 }
 
+void TerminalSession::noteLineBegun(bool begun) { handlerState.lineBegun = begun ? 1 : 0; }
+
+bool TerminalSession::takeLineBroken() {
+    if (!active_ || !handlerState.lineBroken) return false;
+    handlerState.lineBroken = 0;
+    return true;
+}
+
 void putTerminalBackFromSignal() {
     if (!handlerState.inForce) return;
     const int savedErrno = errno;
-    const std::string_view putBack = handlerState.putBack.sent(handlerState.cursorLookChanged != 0);
-    writeAll(handlerState.fd, putBack.data(), putBack.size());
+    if (handlerState.lineDevice) {
+        const escape::ShortSequence& keypad = handlerState.keypadLocal;
+        writeAll(handlerState.fd, keypad.data(), keypad.size());
+        if (handlerState.lineBegun) writeAll(handlerState.fd, escape::kNewLine.data(), escape::kNewLine.size());
+        handlerState.lineBegun = 0;
+        handlerState.lineBroken = 1;
+    } else {
+        const std::string_view putBack = handlerState.putBack.sent(handlerState.cursorLookChanged != 0);
+        writeAll(handlerState.fd, putBack.data(), putBack.size());
+    }
     ::tcsetattr(handlerState.fd, TCSADRAIN, &handlerState.found);
     ::fcntl(handlerState.fd, F_SETFL, handlerState.foundFlags);
     errno = savedErrno;
@@ -188,6 +222,7 @@ void TerminalSession::end() {
         // No handler may run while the terminal is being put back; a signal
         // that comes meanwhile acts once the session is no longer in force.
         HandledSignalsHeld held;
+        writeAll(fd_, profile_.keypadLocal.data(), profile_.keypadLocal.size());
         ::tcsetattr(fd_, TCSADRAIN, &handlerState.found);
         ::fcntl(fd_, F_SETFL, handlerState.foundFlags);
         handlerState.inForce = 0;

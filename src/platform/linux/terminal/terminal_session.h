@@ -4,14 +4,17 @@
 // session that has none (setsid, some script runners), the terminal given on
 // the standard streams. It takes the screen size once (W is 80 when the
 // terminal has at least 80 columns, else 40; H is its row count) and, when
-// the terminal is big enough, puts it in raw mode (raw_mode.h). What it found
+// the terminal is big enough, puts it in raw mode (raw_mode.h) and its keypad
+// in the transmit mode of its entry (smkx), as programs that read the keys by
+// terminfo do, so that the keys come as the entry names them. What it found
 // (the terminal settings and the descriptor flags) is put back when the
-// session ends, and also from the signal handlers of the signal policy
-// (signal_policy.h), through the async-signal-safe functions below: those
-// put-backs also send a string built at start that resets the scroll region,
-// the colours and the cursor, its style and colour too once the program has
+// session ends, the keypad out of its transmit mode (rmkx) with them, and
+// also from the signal handlers of the signal policy (signal_policy.h),
+// through the async-signal-safe functions below: those put-backs also send a
+// string built at start that resets the scroll region, the colours, the
+// keypad and the cursor, its style and colour too once the program has
 // changed them (the renderer does the same, with the cursor in its place, at
-// a normal ending).
+// a normal ending). A continue after a stop enters both modes again.
 //
 // After SIGCONT and SIGWINCH the screen must be drawn again. The handlers only
 // note it and make wakeFd readable; the renderer asks takeRedrawRequest at its
@@ -28,6 +31,16 @@
 // Enter key's carriage return into a line feed (ICRNL), the session notes how
 // many bytes were waiting when raw mode began, so that the keyboard takes the
 // line feeds among them as the Enter they were.
+//
+// Where the keys come from the terminal but standard output goes elsewhere
+// (a pipe, a file), or where the terminal's entry cannot move the cursor
+// (TERM=dumb), the terminal is shared with other programs or can do no more
+// than a teletype: the session is a line device then (the platform draws on
+// it with the line device's view, line/line_device_view.h). It asks the
+// terminal nothing, and a put-back after a signal sends no control sequence
+// but the keypad's own mode back (where the entry has one; TERM=dumb has
+// none), and a line end where the cursor's row holds something, so that the
+// shell's prompt comes on a fresh row.
 //
 // There is one terminal, so at most one session exists at a time.
 #pragma once
@@ -73,6 +86,8 @@ public:
 
     // Whether the program draws on a terminal (one exists and is big enough).
     bool active() const { return active_; }
+    // Whether the terminal is driven as a line device.
+    bool lineDevice() const { return lineDevice_; }
     // Why the program cannot start on this terminal, or nothing.
     const std::optional<std::string>& startProblem() const { return screen_.problem; }
     // The screen size: W x H of the terminal, or 80 x 25 without one.
@@ -99,6 +114,12 @@ public:
     // The program has changed the cursor's style or colour: a put-back after
     // a signal resets them too.
     void noteCursorLookChanged();
+    // On a line device: whether the cursor's row holds something, so that a
+    // put-back after a signal owes the shell a line end.
+    void noteLineBegun(bool begun);
+    // On a line device: whether a stop has handed the terminal to the shell
+    // since the last call, the cursor's row ended first.
+    bool takeLineBroken();
     // How many bytes, typed before raw mode began, were waiting with the Enter
     // key's carriage return turned into a line feed; 0 when none or when the
     // settings found kept carriage returns as they were.
@@ -117,6 +138,7 @@ private:
     int fd_ = -1;
     std::optional<WakePipe> wake_;  // made when there is a terminal
     bool active_ = false;
+    bool lineDevice_ = false;
     ScreenChoice screen_;
     int terminalColumns_ = 0;
     TerminalProfile profile_;
@@ -128,7 +150,7 @@ private:
 // force; each is async-signal-safe and does nothing while no session is.
 // The terminal as it was found, with the put-back string first:
 void putTerminalBackFromSignal();
-// Raw mode again (continued after a stop):
+// Raw mode and the keypad's transmit mode again (continued after a stop):
 void makeTerminalRawFromSignal();
 // The screen drawn again at the next present, and a waiting keyboard woken:
 void wantRedrawFromSignal();

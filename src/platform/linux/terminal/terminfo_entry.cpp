@@ -86,7 +86,19 @@ std::string cursorColorSet() {
     return expansion->bytes;
 }
 
+// The keypad transmit mode, only where it can be left again.
+void readKeypadMode(TerminfoEntry& entry) {
+    entry.keypadTransmit = plainString("smkx");
+    entry.keypadLocal = plainString("rmkx");
+    if (entry.keypadTransmit.empty() || entry.keypadLocal.empty()) {
+        entry.keypadTransmit.clear();
+        entry.keypadLocal.clear();
+    }
+}
+
 void readCurrentEntry(TerminfoEntry& entry) {
+    entry.found = true;
+    entry.addressesCursor = !storedString("cup").empty();
     entry.backColorErase = flagCapability("bce");
     entry.autoRightMargin = flagCapability("am");
     entry.eatNewlineGlitch = flagCapability("xenl");
@@ -94,6 +106,7 @@ void readCurrentEntry(TerminfoEntry& entry) {
     entry.cursorStyleReset = plainString("Se");
     entry.cursorColorSet = cursorColorSet();
     if (!entry.cursorColorSet.empty()) entry.cursorColorReset = plainString("Cr");
+    readKeypadMode(entry);
     // The keys are what the terminal sends, compared as they are stored.
     for (const KeyCapability& capability : kKeyCapabilities) {
         std::string bytes = storedString(capability.name);
@@ -116,8 +129,11 @@ TerminfoEntry readTerminfoEntry(const std::string& terminalType) {
     int status = 0;
     if (setupterm(terminalType.c_str(), -1, &status) == 0) {  // 0 is OK
         readCurrentEntry(entry);
+    } else if (status == 1) {
+        // A printing terminal: known, and it cannot move the cursor at all.
+        entry.found = true;
     } else {
-        // -1: no database at all; 0: no such type; 1: a printing terminal.
+        // -1: no database at all; 0: no such type.
         entry.problem = "TERM=" + oneLine(terminalType) +
                         (status == -1 ? ": no terminfo database" : ": not in terminfo") + std::string(kFallback);
     }

@@ -12,6 +12,8 @@
 namespace platform::linux_host {
 
 struct TerminfoEntry {
+    bool found = false;             // the database has the type
+    bool addressesCursor = false;   // "cup": the cursor can be put on any row and column
     bool backColorErase = false;    // "bce": erased and scrolled-in cells take the current background
     bool autoRightMargin = false;   // "am": a character after the last column goes on at the next row
     bool eatNewlineGlitch = false;  // "xenl": that wrap waits for the next character (a newline then is not doubled)
@@ -19,6 +21,11 @@ struct TerminfoEntry {
     std::string cursorStyleReset;   // "Se": the terminal's own cursor style back; empty when none
     std::string cursorColorSet;     // "Cs" with the program's cursor colour; empty when none
     std::string cursorColorReset;   // "Cr": the terminal's own cursor colour back; empty when none
+    // "smkx" and "rmkx": the keypad transmit mode, in which the terminal sends
+    // the entry's key strings, and out of it again; both empty unless the
+    // entry has both, as plain strings.
+    std::string keypadTransmit;
+    std::string keypadLocal;
     std::vector<KeySequence> keySequences;
     // Why no entry could be read (TERM unset, a type the database lacks, no
     // database), in one line; nothing when it was read.

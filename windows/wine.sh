@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine in the tests' own Wine prefix (never the
+# user's ~/.wine), with Wine's own messages off. The Windows build's CTest
+# runs every test program through this (CMAKE_CROSSCOMPILING_EMULATOR).
+#   windows/wine.sh PROGRAM.exe [ARG...]
+# QV_WINE_PREFIX names the prefix (windows/test.sh sets it); by default it
+# is wine-prefix in build-windows. A wineserver kept running for the prefix
+# (wineserver -p, as windows/test.sh starts it) saves every program the 2 s
+# in which Wine's background processes otherwise close.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+export WINEPREFIX=${QV_WINE_PREFIX:-$here/build-windows/wine-prefix}
+export WINEDEBUG=-all
+# No window, no desktop integration: nothing here has a display.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-winemenubuilder.exe=d;mscoree=d;mshtml=d}
+unset DISPLAY WAYLAND_DISPLAY
+exec wine "$@"
