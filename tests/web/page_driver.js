@@ -31,8 +31,9 @@ const server = http.createServer((request, response) => {
     const file = path.join(pageDirectory, path.normalize(name === "/" ? "/index.html" : name));
     fs.readFile(file, (error, data) => {
         if (error || !file.startsWith(pageDirectory + path.sep)) {
-            response.writeHead(404);
-            response.end();
+            // A page of its own, on the origin, rather than the browser's error page.
+            response.writeHead(404, { "content-type": "text/html" });
+            response.end("<!DOCTYPE html><title>Not found</title>");
             return;
         }
         response.writeHead(200, { "content-type": contentTypes[path.extname(file)] || "application/octet-stream" });
@@ -56,8 +57,14 @@ function freezeDate(frozen) {
     window.Date = FrozenDate;
 }
 
+const AsyncFunction = (async () => {}).constructor;
+
 let browser;
 let address;
+// The page's other origins: the same server by another name, whose storage
+// is a drive C of its own, and a plain-http host name, an insecure context
+// (no Web Locks there, no service workers).
+const origins = {};
 const tabs = new Map();
 const offPage = [];  // requests that went anywhere but the page's own server
 
@@ -67,7 +74,8 @@ async function openTab(name, options = {}) {
     await tab.setRequestInterception(true);
     tab.on("request", (request) => {
         const url = request.url();
-        if (url.startsWith(address) || url.startsWith("blob:") || url.startsWith("data:")) request.continue();
+        const own = Object.values(origins).some((origin) => url.startsWith(origin));
+        if (own || url.startsWith("blob:") || url.startsWith("data:")) request.continue();
         else {
             offPage.push(url);
             request.abort();
@@ -75,6 +83,8 @@ async function openTab(name, options = {}) {
     });
     await tab.emulateTimezone("UTC");
     await tab.evaluateOnNewDocument(freezeDate, frozenTime);
+    // A script of the test's, run in the tab before the page's own.
+    if (options.scriptFirst) await tab.evaluateOnNewDocument(options.scriptFirst);
     await tab.setViewport({ width: options.width || 1280, height: options.height || 900 });
     const downloads = path.join(workDirectory, "downloads-" + name);
     fs.mkdirSync(downloads, { recursive: true });
@@ -82,7 +92,13 @@ async function openTab(name, options = {}) {
     await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
     tabs.set(name, { tab, downloads });
     front = name;
-    await tab.goto(address);
+    const origin = origins[options.origin || "page"];
+    if (options.before) {
+        // A script run on the origin before the page first loads there.
+        await tab.goto(origin + "nothing-here");
+        await tab.evaluate(new AsyncFunction(options.before));
+    }
+    await tab.goto(origin);
     await waitRunning(tab);
     return true;
 }
@@ -141,7 +157,9 @@ async function readScreen(tab) {
     }, VGA);
 }
 
-// The file's bytes as the browser's storage holds them, read past the page's own code.
+// The file's bytes as the browser's storage holds them, read past the page's
+// own code: the record of the file (its size and its end) and the blocks
+// before that end, each under [name, number] in the same store.
 async function storedFile(tab, name) {
     return tab.evaluate((fileName) => new Promise((resolve, reject) => {
         const opening = indexedDB.open("quendrilvasteum");
@@ -150,13 +168,24 @@ async function storedFile(tab, name) {
         opening.onerror = () => (opening.error && opening.error.name === "AbortError" ? resolve(null) : reject(opening.error));
         opening.onsuccess = () => {
             const database = opening.result;
-            if (!database.objectStoreNames.contains("drive_c")) {
+            if (!database.objectStoreNames.contains("files")) {
                 resolve(null);
                 return;
             }
-            const reading = database.transaction("drive_c").objectStore("drive_c").get(fileName);
-            reading.onsuccess = () => resolve(reading.result === undefined ? null : [...new Uint8Array(reading.result)]);
-            reading.onerror = () => reject(reading.error);
+            const transaction = database.transaction("files");
+            const record = transaction.objectStore("files").get(fileName);
+            const blocks = transaction.objectStore("files").getAll(IDBKeyRange.bound([fileName, 0], [fileName, Infinity]));
+            transaction.oncomplete = () => {
+                if (record.result === undefined) {
+                    resolve(null);
+                    return;
+                }
+                const bytes = [];
+                for (const block of blocks.result) bytes.push(...block);
+                bytes.push(...record.result.end);
+                resolve(bytes.length === record.result.size ? bytes : { torn: bytes.length, size: record.result.size });
+            };
+            transaction.onerror = () => reject(transaction.error);
         };
     }), name);
 }
@@ -184,7 +213,16 @@ async function press(tab, key) {
 }
 
 const operations = {
-    open: ({ tab, width, height }) => openTab(tab, { width, height }),
+    open: ({ tab, width, height, origin, before, script_first: scriptFirst }) =>
+        openTab(tab, { width, height, origin, before, scriptFirst }),
+    // The storage the browser grants the tab's origin, in bytes.
+    quota: async ({ tab, bytes }) => {
+        const page = (await tabOf(tab)).tab;
+        const session = await page.createCDPSession();
+        await session.send("Storage.overrideQuotaForOrigin", { origin: new URL(page.url()).origin, quotaSize: bytes });
+        await session.detach();
+        return true;
+    },
     reload: async ({ tab }) => {
         const { tab: page } = await tabOf(tab);
         await page.reload();
@@ -224,6 +262,21 @@ const operations = {
         return true;
     },
     offPage: () => offPage,
+    profile: async ({ tab, start }) => {
+        const found = await tabOf(tab);
+        if (start) {
+            found.profiler = await found.tab.createCDPSession();
+            await found.profiler.send("Profiler.enable");
+            await found.profiler.send("Profiler.start");
+            return true;
+        }
+        const { profile } = await found.profiler.send("Profiler.stop");
+        return profile;
+    },
+    // A script's value in the tab (a promise's, once it settles), for the
+    // tests' and the benchmarks' own steps.
+    run: async ({ tab, script, argument }) =>
+        (await tabOf(tab)).tab.evaluate(new AsyncFunction("argument", script), argument === undefined ? null : argument),
     // For the benchmark: how long the program last ran between keys, whether
     // it waits for a key that has not come, and the memory in use.
     busy: async ({ tab }) => (await tabOf(tab)).tab.evaluate(() => window.quendrilvasteumPage.keyboard.busyFor),
@@ -253,14 +306,20 @@ const operations = {
 
 async function main() {
     await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-    address = `http://127.0.0.1:${server.address().port}/`;
+    const port = server.address().port;
+    address = `http://127.0.0.1:${port}/`;
+    origins.page = address;
+    origins.other = `http://localhost:${port}/`;
+    origins.insecure = `http://insecure.test:${port}/`;
+    origins.full = `http://full.test:${port}/`;
+    origins.blocked = `http://blocked.test:${port}/`;
     browser = await puppeteer.launch({
         executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
         headless: true,
         protocolTimeout: 60000,
         userDataDir: path.join(workDirectory, "profile"),
         // The tests run as root in CI, where Chromium's sandbox cannot start.
-        args: ["--no-sandbox", "--no-first-run", "--mute-audio", "--disable-background-timer-throttling",
+        args: ["--no-sandbox", "--no-first-run", "--host-resolver-rules=MAP *.test 127.0.0.1", "--mute-audio", "--disable-background-timer-throttling",
                "--disable-renderer-backgrounding", "--disable-backgrounding-occluded-windows"],
     });
     const lines = readline.createInterface({ input: process.stdin });

@@ -159,7 +159,13 @@
             document.body.classList.remove("printing");
         });
         document.getElementById("download-printout").addEventListener("click", () => download(page.printout, "printout.txt"));
-        if (!navigator.locks) showMessage("This browser gives the page no locks: two tabs appending to results.txt at once may lose lines.");
+        page.driveC.usable().then((usable) => {
+            page.storage = usable;
+            if (!usable) {
+                showMessage("This browser does not let the page keep files, so c:\\results.txt cannot be written:" +
+                            " output 4 ends with the program's disk error.");
+            }
+        });
         run();
     }
 

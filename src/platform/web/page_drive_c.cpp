@@ -2,9 +2,6 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
-#include <cstdlib>
-
 namespace platform::web_host {
 
 namespace {
@@ -16,27 +13,32 @@ namespace codes = dos_errors;
 constexpr int kStored = 0;
 constexpr int kMissing = 1;
 constexpr int kNoRoom = 2;
+constexpr int kChanged = 3;
 
-// Waits up to the time given for the file's lock; gives its number, or 0
-// when another tab still holds it.
-EM_ASYNC_JS(int, pageLockFile, (const char* name, int waitMilliseconds),
-            { return await Module.page.driveC.lock(UTF8ToString(name), waitMilliseconds); });
-EM_JS(void, pageUnlockFile, (int lock), { Module.page.driveC.unlock(lock); });
-// Reads a file: its bytes in a block of the program's heap (freed by the
-// caller), or why not.
-EM_ASYNC_JS(int, pageLoadFile, (const char* name, char** bytes, int* length), {
-    const loaded = await Module.page.driveC.load(UTF8ToString(name));
-    if (!(loaded instanceof Uint8Array)) return loaded;
-    const block = _malloc(Math.max(loaded.length, 1));
-    HEAPU8.set(loaded, block);
-    HEAP32[bytes >> 2] = block;
-    HEAP32[length >> 2] = loaded.length;
-    return 0;
-});
-EM_ASYNC_JS(int, pageStoreFile, (const char* name, const char* bytes, int length),
-            { return await Module.page.driveC.store(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length)); });
+// Opens a file in storage (creating it when asked and missing): the open's
+// number, or an outcome negated.
+EM_ASYNC_JS(int, pageOpenFile, (const char* name, int create),
+            { return await Module.page.driveC.open(UTF8ToString(name), Boolean(create)); });
+EM_JS(double, pageFileSize, (int file), { return Module.page.driveC.file(file).size; });
+// Copies bytes from the position, when the page has them at hand: the count,
+// or -1 when they must be loaded first.
+EM_JS(int, pageReadAtHand, (int file, double position, char* into, int length),
+      { return Module.page.driveC.file(file).readAtHand(position, HEAPU8.subarray(into, into + length)); });
+EM_ASYNC_JS(int, pageLoadBytes, (int file, double position, int length),
+            { return await Module.page.driveC.file(file).load(position, length); });
+// Writes the bytes at the position and commits them.
+EM_ASYNC_JS(int, pageWriteFile, (int file, double position, const char* bytes, int length),
+            { return await Module.page.driveC.file(file).write(position, HEAPU8.slice(bytes, bytes + length)); });
+EM_JS(void, pageCloseFile, (int file), { Module.page.driveC.close(file); });
 
 DosStatus storageFailure() { return DosStatus::criticalError(CriticalError{true, critical_codes::GeneralFailure}); }
+
+DosStatus statusOf(int outcome) {
+    if (outcome == kStored) return DosStatus::ok();
+    if (outcome == kMissing) return DosStatus::failed(codes::FileNotFound);
+    if (outcome == kChanged) return DosStatus::failed(codes::AccessDenied, codes::SharingViolation);
+    return storageFailure();
+}
 
 }  // namespace
 
@@ -54,52 +56,31 @@ std::optional<std::string> storedNameOf(std::string_view dosPath) {
 }
 
 PageDriveC::~PageDriveC() {
-    for (const auto& [handle, file] : files_) pageUnlockFile(file.lock);
+    for (const auto& [handle, file] : files_) pageCloseFile(file.number);
 }
 
 DosStatus PageDriveC::testDrive(char driveLetter) {
     return driveLetter == 'c' || driveLetter == 'C' ? DosStatus::ok() : DosStatus::failed(codes::InvalidDrive);
 }
 
-DosResult<FileHandle> PageDriveC::open(std::string_view dosPath, FileAccess access) {
-    return openLocked(dosPath, access == FileAccess::ReadWrite ? kLockWaitMilliseconds : 0, false);
-}
+DosResult<FileHandle> PageDriveC::open(std::string_view dosPath, FileAccess) { return openStored(dosPath, false); }
 
-DosResult<FileHandle> PageDriveC::create(std::string_view dosPath) {
-    return openLocked(dosPath, kLockWaitMilliseconds, true);
-}
+DosResult<FileHandle> PageDriveC::create(std::string_view dosPath) { return openStored(dosPath, true); }
 
-DosResult<FileHandle> PageDriveC::openLocked(std::string_view dosPath, int waitMilliseconds, bool create) {
+DosResult<FileHandle> PageDriveC::openStored(std::string_view dosPath, bool create) {
     const std::optional<std::string> name = storedNameOf(dosPath);
     if (!name) return {DosStatus::failed(codes::PathNotFound), 0};
-    OpenFile file{*name, {}, 0, pageLockFile(name->c_str(), waitMilliseconds)};
-    if (file.lock == 0) return {DosStatus::failed(codes::AccessDenied, codes::SharingViolation), 0};
-    auto refuse = [&file](DosStatus status) {
-        pageUnlockFile(file.lock);
-        return DosResult<FileHandle>{status, 0};
-    };
-    if (create) {
-        if (pageStoreFile(file.name.c_str(), "", 0) != kStored) return refuse(storageFailure());
-        return handOut(std::move(file));
+    // The screen as the program has drawn it, at most every tenth of a second
+    // while files are worked on, as a PC's screen shows what is written to it.
+    const double now = emscripten_get_now();
+    if (now - presentedAt_ >= kPresentEveryMilliseconds) {
+        screen_.present();
+        presentedAt_ = now;
     }
-    char* bytes = nullptr;
-    int length = 0;
-    switch (pageLoadFile(file.name.c_str(), &bytes, &length)) {
-        case kStored:
-            break;
-        case kMissing:
-            return refuse(DosStatus::failed(codes::FileNotFound));
-        default:
-            return refuse(storageFailure());
-    }
-    file.contents.assign(bytes, static_cast<std::size_t>(length));
-    std::free(bytes);
-    return handOut(std::move(file));
-}
-
-DosResult<FileHandle> PageDriveC::handOut(OpenFile file) {
+    const int opened = pageOpenFile(name->c_str(), create ? 1 : 0);
+    if (opened <= 0) return {statusOf(-opened), 0};
     const FileHandle handle = nextHandle_++;
-    files_.emplace(handle, std::move(file));
+    files_.emplace(handle, OpenFile{opened, 0});
     return {DosStatus::ok(), handle};
 }
 
@@ -113,7 +94,7 @@ DosResult<std::uint64_t> PageDriveC::seek(FileHandle handle, SeekOrigin origin, 
     if (!file) return {DosStatus::failed(codes::InvalidHandle), 0};
     std::int64_t base = 0;
     if (origin == SeekOrigin::Current) base = static_cast<std::int64_t>(file->position);
-    if (origin == SeekOrigin::End) base = static_cast<std::int64_t>(file->contents.size());
+    if (origin == SeekOrigin::End) base = static_cast<std::int64_t>(pageFileSize(file->number));
     if (base + offset < 0) return {DosStatus::failed(codes::InvalidFunction), 0};
     file->position = static_cast<std::uint64_t>(base + offset);
     return {DosStatus::ok(), file->position};
@@ -122,31 +103,28 @@ DosResult<std::uint64_t> PageDriveC::seek(FileHandle handle, SeekOrigin origin, 
 DosResult<std::size_t> PageDriveC::read(FileHandle handle, std::span<char> into) {
     OpenFile* file = fileOf(handle);
     if (!file) return {DosStatus::failed(codes::InvalidHandle), 0};
-    if (file->position >= file->contents.size()) return {DosStatus::ok(), 0};
-    const std::size_t count = std::min(into.size(), file->contents.size() - static_cast<std::size_t>(file->position));
-    std::copy_n(file->contents.data() + file->position, count, into.data());
-    file->position += count;
-    return {DosStatus::ok(), count};
+    const auto position = static_cast<double>(file->position);
+    const int length = static_cast<int>(into.size());
+    int count = pageReadAtHand(file->number, position, into.data(), length);
+    if (count < 0) {
+        const DosStatus loaded = statusOf(pageLoadBytes(file->number, position, length));
+        if (!loaded.succeeded()) return {loaded, 0};
+        count = pageReadAtHand(file->number, position, into.data(), length);
+        if (count < 0) return {storageFailure(), 0};
+    }
+    file->position += static_cast<std::uint64_t>(count);
+    return {DosStatus::ok(), static_cast<std::size_t>(count)};
 }
 
 DosResult<std::size_t> PageDriveC::write(FileHandle handle, std::string_view bytes) {
     OpenFile* file = fileOf(handle);
     if (!file) return {DosStatus::failed(codes::InvalidHandle), 0};
     if (bytes.empty()) return {DosStatus::ok(), 0};
-    std::string changed = file->contents;
-    const auto at = static_cast<std::size_t>(file->position);
-    if (changed.size() < at) changed.resize(at, '\0');
-    changed.replace(at, std::min(bytes.size(), changed.size() - at), bytes);
-    switch (pageStoreFile(file->name.c_str(), changed.data(), static_cast<int>(changed.size()))) {
-        case kStored:
-            break;
-        // The storage took none of it: the disk is full.
-        case kNoRoom:
-            return {DosStatus::ok(), 0};
-        default:
-            return {storageFailure(), 0};
-    }
-    file->contents = std::move(changed);
+    const int outcome =
+        pageWriteFile(file->number, static_cast<double>(file->position), bytes.data(), static_cast<int>(bytes.size()));
+    // The storage took none of it: the disk is full.
+    if (outcome == kNoRoom) return {DosStatus::ok(), 0};
+    if (outcome != kStored) return {statusOf(outcome), 0};
     file->position += bytes.size();
     return {DosStatus::ok(), bytes.size()};
 }
@@ -154,7 +132,7 @@ DosResult<std::size_t> PageDriveC::write(FileHandle handle, std::string_view byt
 DosStatus PageDriveC::close(FileHandle handle) {
     const auto found = files_.find(handle);
     if (found == files_.end()) return DosStatus::failed(codes::InvalidHandle);
-    pageUnlockFile(found->second.lock);
+    pageCloseFile(found->second.number);
     files_.erase(found);
     return DosStatus::ok();
 }

@@ -10,7 +10,7 @@
 namespace platform::web_host {
 
 struct WebPlatform::Parts {
-    Parts(int width, int height) : display(width, height), screen(display), keyboard(screen) {}
+    Parts(int width, int height) : display(width, height), screen(display), keyboard(screen), driveC(screen) {}
 
     DisplayMemory display;
     PageScreen screen;
