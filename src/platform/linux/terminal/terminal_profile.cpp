@@ -110,7 +110,11 @@ std::string askTerminalWhatItsEntryLeavesOpen(TerminalProfile& profile, int fd, 
     const TerminalQuestions questions = questionsFor(profile, lineDevice);
     if (questions.name) {
         const TerminalReply reply = askTerminalName(fd, kAnswerWaitMilliseconds);
-        if (reply.name && namesTmux(*reply.name)) profile.backColorErase = true;
+        if (reply.name && namesTmux(*reply.name)) {
+            profile.backColorErase = true;
+            profile.rewrapsOnResize = true;
+            profile.wrapsAfterLastColumn = false;
+        }
         typedMeanwhile += reply.typedMeanwhile;
     }
     if (questions.cursorColor) {
@@ -133,6 +137,7 @@ TerminalCapabilities TerminalProfile::capabilities() const {
     capabilities.backColorErase = backColorErase;
     capabilities.wrapsAfterLastColumn = wrapsAfterLastColumn;
     capabilities.movesOnAfterLastColumn = movesOnAfterLastColumn;
+    capabilities.rewrapsOnResize = rewrapsOnResize;
     capabilities.insertCharacter = escape::ShortSequence::of(insertCharacter);
     capabilities.cursorStyleReset = escape::ShortSequence::of(cursorStyleReset);
     // The colour is set only where it can be put back.

@@ -22,6 +22,7 @@ struct TerminalProfile {
     bool backColorErase = false;          // erasing fills with the current background colour
     bool wrapsAfterLastColumn = false;    // the terminal wraps on the next character (am and xenl)
     bool movesOnAfterLastColumn = false;  // the terminal wraps at once (am without xenl)
+    bool rewrapsOnResize = false;         // the terminal rewraps its lines at a new width (tmux)
     std::string insertCharacter;          // the entry's ich1; empty when none
     std::string cursorStyleReset;         // the terminal's own cursor style back (Se); empty when none
     std::string cursorColorSet;           // the cursor in the program's colour (Cs, or OSC 12); empty: none
@@ -55,9 +56,12 @@ struct TerminalProfile {
 TerminalProfile readTerminalProfile(std::uint8_t eraseByte);
 
 // Asks the terminal on fd (raw, unechoed) the questions its profile calls
-// for (terminal_questions.h): tmux's name makes erasing take the background;
-// an answered cursor colour makes the profile say how to set it and put it
-// back. Returns the bytes typed meanwhile, for the keyboard.
+// for (terminal_questions.h): under $TMUX its name, and tmux fills erased
+// and scrolled-in cells with the current background although its own
+// terminal types (screen, tmux-256color) lack "bce", and rewraps its lines
+// when its window changes width, whatever TERM names; an answered cursor
+// colour makes the profile say how to set it and put it back. Returns the
+// bytes typed meanwhile, for the keyboard.
 std::string askTerminalWhatItsEntryLeavesOpen(TerminalProfile& profile, int fd, bool lineDevice = false);
 
 // Whether a terminal's name (as it answers when asked) is tmux's.
