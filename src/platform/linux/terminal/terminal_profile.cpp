@@ -104,7 +104,11 @@ std::string askTerminalWhatItsEntryLeavesOpen(TerminalProfile& profile, int fd, 
     const TerminalQuestions questions = questionsFor(profile, lineDevice);
     if (questions.name) {
         const TerminalReply reply = askTerminalName(fd, kAnswerWaitMilliseconds);
-        if (reply.name && namesTmux(*reply.name)) profile.facts.backColorErase = true;
+        if (reply.name && namesTmux(*reply.name)) {
+            profile.facts.backColorErase = true;
+            profile.facts.rewrapsOnResize = true;
+            profile.facts.wrapsAfterLastColumn = false;
+        }
         typedMeanwhile += reply.typedMeanwhile;
     }
     if (questions.cursorColor) {

@@ -49,9 +49,12 @@ struct TerminalProfile {
 TerminalProfile readTerminalProfile(std::uint8_t eraseByte);
 
 // Asks the terminal on fd (raw, unechoed) the questions its profile calls
-// for (terminal_questions.h): tmux's name makes erasing take the background;
-// an answered cursor colour makes the profile say how to set it and put it
-// back. Returns the bytes typed meanwhile, for the keyboard.
+// for (terminal_questions.h): under $TMUX its name, and tmux fills erased
+// and scrolled-in cells with the current background although its own
+// terminal types (screen, tmux-256color) lack "bce", and rewraps its lines
+// when its window changes width, whatever TERM names; an answered cursor
+// colour makes the profile say how to set it and put it back. Returns the
+// bytes typed meanwhile, for the keyboard.
 std::string askTerminalWhatItsEntryLeavesOpen(TerminalProfile& profile, int fd, bool lineDevice = false);
 
 // Whether a terminal's name (as it answers when asked) is tmux's.

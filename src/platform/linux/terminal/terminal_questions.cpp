@@ -23,7 +23,7 @@ bool namesLinuxConsole(std::string_view terminalType) { return terminalType.star
 TerminalQuestions questionsFor(const TerminalProfile& profile, bool lineDevice) {
     TerminalQuestions questions;
     if (lineDevice) return questions;
-    questions.name = !profile.facts.backColorErase && underTmux();
+    questions.name = underTmux();
     questions.cursorColor = profile.facts.cursorColorSet.empty() && !printsUnknownQuestions(profile.terminalType);
     return questions;
 }

@@ -5,9 +5,10 @@
 // needs, and never of a line device (a terminal the program does not draw
 // on: TERM=dumb, an entry that cannot move the cursor, standard output
 // redirected), where an answer could only show as text:
-//   the terminal's name (XTVERSION), under tmux ($TMUX) when the entry lacks
-//     "bce": tmux fills erased and scrolled-in cells with the current
-//     background although its own terminal types say not;
+//   the terminal's name (XTVERSION), under tmux ($TMUX) whatever TERM names:
+//     tmux fills erased and scrolled-in cells with the current background
+//     although its own terminal types say not, and rewraps its lines when
+//     its window changes width;
 //   the cursor's colour (OSC 12), where the entry has no Cs and Cr to set it
 //     and put it back, on every terminal but those that would print the
 //     question as text (the Linux console, a dumb terminal) or that the
