@@ -92,6 +92,7 @@ private:
     // The window (terminal_renderer_window.cpp).
     void drawWholeScreen();
     void bringIntoView(int row);
+    void showRowsFrom(int row);
     void pushRowsUp(int count);
     void forgetRows(int from, int to);
     void forgetRowsInView();
