@@ -1,6 +1,16 @@
-// The renderer and the terminal's window: the whole screen drawn (at the
-// first frame and after a redraw is asked for), the view moved to show a
-// row, rows pushed up into the scrollback, and rows forgotten.
+// A resize of the terminal's window, and the renderer's part in the window:
+// the whole screen drawn (at the first frame and after a redraw is asked
+// for), the view moved to show a row, rows pushed up into the scrollback, and
+// rows forgotten.
+//
+// A resize from the signal to the screen drawn again: SIGWINCH's handler
+// (process/signal_policy.cpp) notes that a redraw is wanted and makes the
+// session's wake descriptor readable (terminal/terminal_session.cpp), which
+// ends a wait for a key (keys/terminal_keyboard.cpp). The next present, or
+// the next scroll of a listing, which waits for no key, takes the request
+// (terminal_renderer.cpp) and calls redrawAll below; drawWholeScreen then
+// asks the window's size and lets the window view (window_view.h) say which
+// rows of the screen the new window shows. W and H never change.
 #include <algorithm>
 
 #include "platform/linux/screen/cell_looks.h"
@@ -8,6 +18,19 @@
 #include "platform/linux/screen/terminal_renderer.h"
 
 namespace platform::linux_host {
+
+// Everything the renderer knows of the terminal is forgotten; the next
+// present draws the whole screen again.
+void TerminalRenderer::redrawAll() {
+    wholeScreenWanted_ = true;
+    if (cursorRow_ != 0) cursorRowAtRedraw_ = cursorRow_;
+    cursorRow_ = cursorColumn_ = 0;
+    attribute_ = -1;
+    regionTop_ = regionBottom_ = 0;
+    cursorShown_ = Known::Unknown;
+    cursorShape_ = CursorShape::Hidden;
+    cursorColorInForce_ = false;
+}
 
 void TerminalRenderer::drawWholeScreen() {
     wholeScreenWanted_ = false;
