@@ -83,10 +83,11 @@
         }
     }
 
-    // The progress of a file output, shown at most once a frame.
-    let progressFrame = null;
+    // The progress of a file output, shown four times a second: each showing
+    // is laid out and drawn again, which costs the output time.
+    let progressTimer = null;
     function showProgress() {
-        progressFrame = null;
+        progressTimer = null;
         if (page.writing) {
             statusLine.textContent = "Writing c:\\results.txt: " + page.linesWritten.toLocaleString("en") +
                                      " lines so far. Keep this tab open until it is done.";
@@ -98,7 +99,7 @@
             page.linesWritten = 0;
         }
         for (const byte of bytes) if (byte === 10) page.linesWritten += 1;
-        if (progressFrame === null) progressFrame = requestAnimationFrame(showProgress);
+        if (progressTimer === null) progressTimer = setTimeout(showProgress, 250);
     };
     // The file output is over when the program waits for a key again, or ends.
     function writingDone() {
