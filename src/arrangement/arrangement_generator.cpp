@@ -20,7 +20,8 @@ console::TextColor ArrangementGenerator::drawLineColor() {
     // Bright white when v × 10 rounds to 5 or more, that is when it is above
     // 4.5 (4.5 itself goes to the even 4): 55 lines in 100. The comparison is
     // made directly, without rounding first, so that the choice, which is as
-    // good as random, costs no mispredicted branch.
+    // good as random, costs no mispredicted branch (bench/screen_lines.sh:
+    // those branches cost about a fifth of the listing's computing).
     return v * 10.0 > 4.5 ? console::colors::BrightWhite : console::colors::White;
 }
 

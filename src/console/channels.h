@@ -43,7 +43,8 @@ private:
     PrinterChannel printer_;
     std::list<FileChannel> files_;
     // Channels closed, kept for the next open: a run of the results file
-    // opens and closes one for every line.
+    // opens and closes one for every line. Its figure (bench/results_file.sh)
+    // is with the path buffer's, in linux_drive_c.cpp.
     std::list<FileChannel> closedFiles_;
 };
 

@@ -77,7 +77,9 @@ inline void storeCharacters(char* four, Word word) {
     std::memcpy(four, &bytes, sizeof bytes);
 }
 
-// Fills count cells with one cell, sixteen at a time (two stores of eight).
+// Fills count cells with one cell, sixteen at a time (two stores of eight);
+// a scroll's new blank row is one. Its figure (bench/screen_lines.sh) is
+// with the four-cell stores in display_memory.cpp.
 inline void fill(Cell* cells, std::size_t count, Cell cell) {
     const Word four = repeated(cell);
     const Word eight[2] = {four, four};

@@ -27,6 +27,10 @@ void DisplayMemory::putCharacters(int row, int column, std::string_view characte
     if (count >= 4) {
         // Four cells at a time, the last four overlapping those before them
         // (stored already, so they compare equal), noting any difference.
+        // Measured by bench/screen_lines.sh, with the row comparisons by
+        // words and the sixteen-cell fills: the listing's computing went
+        // from 4.1-4.2 ms to 2.6-2.8 ms (about 1,240 to 870 instructions a
+        // line under callgrind).
         cell_words::Word differences = 0;
         auto putFour = [&](std::size_t at) {
             const cell_words::Word four = cell_words::fromCharacters(characters.data() + at, attribute);

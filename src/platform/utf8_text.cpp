@@ -73,7 +73,9 @@ void appendAsUtf8(std::string& text, std::string_view bytes) {
     static const GlyphEncoding glyphs(true);
     const auto fromHigh = [](char c) { return static_cast<std::uint8_t>(c) >= 0x80; };
     while (!bytes.empty()) {
-        // A run of ASCII, most of any output, goes in whole.
+        // A run of ASCII, most of any output, goes in whole. Measured by hand
+        // (no bench/ script redirects the output): a 455 KB listing into a
+        // file took 7.7 ms byte by byte, 6.0 ms so, as under the C locale.
         const auto run = static_cast<std::size_t>(std::find_if(bytes.begin(), bytes.end(), fromHigh) - bytes.begin());
         text.append(bytes.data(), run);
         bytes.remove_prefix(run);

@@ -7,7 +7,9 @@ screen that fits: whole rows of it cut at the window's right edge, in order,
 never a wrapped row, with the cursor's row (the prompt) in view. Back at 80 x
 25 the pane equals the program's screen cell for cell, and tmux's history
 holds what it held before the resizes: no copy of the screen pushed into it,
-no line of it lost. During the listing the resizes come while the lines
+no line of it lost. (tmux itself splits the rows wider than a narrower
+window and pushes the lines that no longer fit into its history; the taller
+window brings them back, and the program draws over them.) During the listing the resizes come while the lines
 scroll; afterwards the pane is the screen the model gives, and the history
 gained as many lines as scrolled off the screen, in order.
 """
@@ -88,16 +90,13 @@ def settled(terminal, condition, timeout=10.0):
     return terminal.poll(condition, timeout) and (time.sleep(0.3) or terminal.poll(condition, 2))
 
 
-def check_smaller_windows_at_prompt(session, what, rows_rewrapped):
+def check_smaller_windows_at_prompt(session, what, sizes=SMALLER):
     """Resizes through the smaller windows and back while the program waits
-    at a prompt. Where the screen has rows wider than the narrowest window
-    (rows_rewrapped), tmux itself rewraps them into its history when the
-    window narrows; the history must then keep every line it held, in order.
-    Otherwise it must hold exactly what it held."""
+    at a prompt; the history must then hold exactly what it held."""
     terminal = session.terminal
     before = history(terminal)
     cursor_row, cursor_column = session.model.edit_cursor()
-    for columns, rows in SMALLER:
+    for columns, rows in sizes:
         resize(session, columns, rows)
         label = "%s, %d x %d" % (what, columns, rows)
 
@@ -119,14 +118,10 @@ def check_smaller_windows_at_prompt(session, what, rows_rewrapped):
         print("\n".join(terminal.text()))
     resize(session, 80, 25)
     session.expect(what + ", back at 80 x 25: the whole screen")
-    if rows_rewrapped:
-        kept = settled(terminal, lambda: history(terminal)[:len(before)] == before)
-        check(kept, what + ": the history keeps every line it held before the resizes")
-    else:
-        same = settled(terminal, lambda: history(terminal) == before)
-        after = history(terminal)
-        check(same, what + ": the history holds what it held before the resizes (%d lines before, %d after)"
-              % (len(before), len(after)))
+    same = settled(terminal, lambda: history(terminal) == before)
+    after = history(terminal)
+    check(same, what + ": the history holds what it held before the resizes (%d lines before, %d after)"
+          % (len(before), len(after)))
 
 
 def run_listing_with_resizes(session):
@@ -181,13 +176,16 @@ def main():
         # redraw that loses lines of it, or pushes copies into it, shows.
         session.introduction_screen()
         session.type_line(ts.MINIMUM_PROMPT, [], "the introduction")
-        check_smaller_windows_at_prompt(session, "the introduction's prompt", rows_rewrapped=True)
+        # Its rows wider than 60 columns are split by tmux, and the lines
+        # that no longer fit pushed into its history.
+        check_smaller_windows_at_prompt(session, "the introduction's prompt, 60 x 20", [(60, 20)])
+        check_smaller_windows_at_prompt(session, "the introduction's prompt")
         session.minimum = int(session.plain_answer("", str(LISTING_MINIMUM), "the minimum"))
         session.model.set_foreground(ts.BRIGHT_WHITE)
         session.model.write_line("")
         session.phrase_entry([([([p], p, len(p))], p) for p in LISTING_PHRASES[:9]])
         session.type_line(session.phrase_prompt(10), [], "the last phrase's prompt")
-        check_smaller_windows_at_prompt(session, "the last phrase's prompt", rows_rewrapped=False)
+        check_smaller_windows_at_prompt(session, "the last phrase's prompt")
         session.plain_answer("", LISTING_PHRASES[9], "the last phrase")
         session.phrases[9] = LISTING_PHRASES[9]
         during = run_listing_with_resizes(session)

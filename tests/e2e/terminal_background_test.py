@@ -7,9 +7,10 @@ screen, which does not fill them.
 A session piped into the program (the one-per-line listing, which scrolls)
 runs under script, which logs the bytes the program sends its terminal, with
 the clock frozen so that every run draws the same arrangement. Checked:
-- in tmux (TERM screen and tmux-256color) the program asks the terminal's
-  name and then sends exactly what it sends a terminal whose type announces
-  bce (xterm-256color), which asks nothing;
+- in tmux the program asks the terminal's name whatever TERM names (tmux
+  also rewraps its lines at a new width), and with TERM screen and
+  tmux-256color then sends exactly what it sends with a type that announces
+  bce (xterm-256color);
 - in GNU screen, run inside tmux with $TMUX inherited (screen answers only
   the end marker) and without it, the bytes stay those for a terminal without
   bce (TERM screen outside tmux), which are more;
@@ -110,7 +111,8 @@ def main():
                 return runs[-1]
 
             announced = run("xterm-256color").sent()
-            check(not announced.startswith(QUESTION), "xterm-256color: no question, its type announces bce")
+            check(announced.startswith(QUESTION), "tmux, TERM=xterm-256color: the terminal is asked its name")
+            announced = announced[len(QUESTION):]
             for term in ("screen", "tmux-256color"):
                 tmux = run(term)
                 sent = tmux.sent()

@@ -10,7 +10,8 @@
 #   bytes as the build's program, and man -l renders the manual page;
 # - the page bundle, unzipped: the files of the built page, and served, the
 #   page's whole typed session in headless Chromium;
-# - the Windows zip: the .exe and the manual page in text with CR LF line ends.
+# - the Windows zip: the .exe, which answers --version with the version under
+#   Wine, and the manual page in text with CR LF line ends.
 # Usage: release_test.sh PROGRAM NODE_MODULES ARTIFACT...
 #   (PROGRAM: the build's program; NODE_MODULES: puppeteer-core for the page)
 set -euo pipefail
@@ -86,6 +87,7 @@ check_install() {
     [ ! -e /usr/bin/quendrilvasteum ] && [ ! -e /usr/share/man/man1/quendrilvasteum.1.gz ] ||
         fail "dpkg -r left the package's files"
     flock -u 9
+    echo "installed with dpkg -i, checked and removed with dpkg -r"
 }
 
 check_deb() {
@@ -104,7 +106,7 @@ check_page_bundle() {
     local bundle=$1 page=$work/page/quendrilvasteum-page-$version
     unzip -q "$bundle" -d "$work/page"
     diff -r "$page" "$here/build-web/page" >/dev/null || fail "the page bundle's files are not those of build-web/page"
-    python3 "$here/tests/web/page_session_test.py" "$program" "$page" "$modules" --first >"$work/page.log" 2>&1 && tail -n 1 "$work/page.log" ||
+    python3 "$here/tests/web/page_session_test.py" "$program" "$page" "$modules" --first >"$work/page.log" 2>&1 ||
         { cat "$work/page.log"; fail "the unzipped page bundle fails the page's typed session"; }
 }
 
@@ -116,16 +118,25 @@ check_windows_zip() {
     grep -q 'QUENDRILVASTEUM_DRIVE_C' "$manual" && grep -q "quendrilvasteum $version" "$manual" ||
         fail "the Windows zip holds no manual page in text"
     [ "$(grep -c $'\r$' "$manual")" -eq "$(wc -l <"$manual")" ] || fail "the Windows manual has lines without CR LF"
+    # Under Wine, in the Windows tests' prefix, when they have made it.
+    local prefix=$here/build-windows/wine-prefix answer
+    if [ -f "$prefix/system.reg" ]; then
+        answer=$(QV_WINE_PREFIX=$prefix "$here/windows/wine.sh" "$work/windows/$top/quendrilvasteum.exe" --version </dev/null | tr -d '\r') || true
+        [ "$answer" = "quendrilvasteum $version" ] || fail "the zip's .exe answers --version with '${answer%%$'\n'*}' under Wine"
+    else
+        echo "no Wine prefix of the Windows tests in build-windows: the zip's .exe not run"
+    fi
 }
 
 [ $# -gt 0 ] || { echo "no artifacts to check"; exit 1; }
 for artifact in "$@"; do
+    before=$failed
     case $artifact in
     *.deb) check_deb "$artifact" ;;
     *-page-*.zip) check_page_bundle "$artifact" ;;
     *-windows-*.zip) check_windows_zip "$artifact" ;;
     *) fail "an artifact of no known kind: $artifact" ;;
     esac
+    [ $failed -ne $before ] || echo "${artifact##*/}: ok"
 done
-[ $failed -eq 0 ] || exit 1
-echo "release artifacts: ok ($(printf '%s ' "${@##*/}"))"
+[ $failed -eq 0 ]

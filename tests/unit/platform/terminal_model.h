@@ -9,7 +9,11 @@
 // does what xterm does: a window made shorter loses the rows below the
 // cursor first and then pushes rows from its top into the scrollback; one
 // made taller pulls the newest scrollback lines back in above; a narrower
-// one cuts its rows.
+// one cuts its rows. A terminal that rewraps its lines (tmux) moves the rows
+// the same way, then at a new width rewraps every line, the scrollback's
+// too: a line wider than the window (as wide as its last column written
+// since it was blank) is split, lines it wrapped are joined again, and the
+// window keeps the last lines, the others going up into the scrollback.
 //
 // Anything else in the bytes is a fault, as is anything whose effect differs
 // between terminals: a character after the last column where the terminal
@@ -63,9 +67,11 @@ public:
         for (char c : bytes) takeByte(static_cast<unsigned char>(c));
     }
 
-    // The window takes a new size, moving its rows as xterm does.
+    // The window takes a new size, moving its rows as xterm does (or tmux).
     void resize(int columns, int rows) {
-        for (Row& row : window_) row.resize(static_cast<std::size_t>(columns));
+        const int columnsBefore = columns_;
+        if (!capabilities_.rewrapsOnResize)
+            for (Row& row : window_) row.resize(static_cast<std::size_t>(columns));
         columns_ = columns;
         if (rows < rows_) {
             const int lost = rows_ - rows;
@@ -80,15 +86,16 @@ public:
             for (int gained = rows - rows_; gained > 0; --gained) {
                 if (!scrollback_.empty()) {
                     window_.push_front(scrollback_.back());
-                    window_.front().resize(static_cast<std::size_t>(columns));
+                    if (!capabilities_.rewrapsOnResize) window_.front().resize(static_cast<std::size_t>(columns));
                     scrollback_.pop_back();
                     ++row_;
                 } else {
-                    window_.emplace_back(static_cast<std::size_t>(columns));
+                    window_.emplace_back(static_cast<std::size_t>(columnsBefore));
                 }
             }
         }
         rows_ = rows;
+        if (capabilities_.rewrapsOnResize && columns != columnsBefore) rewrap(rows);
         top_ = 1;
         bottom_ = rows;
         row_ = std::clamp(row_, 1, rows_);
@@ -139,7 +146,70 @@ public:
     }
 
 private:
-    using Row = std::vector<Cell>;
+    // A row's cells, how far it counts as written, and whether its line goes on in the next row.
+    struct Row : std::vector<Cell> {
+        using std::vector<Cell>::vector;
+        int used = 0;
+        bool wrapped = false;
+    };
+
+    // The lines of the scrollback and the window rewrapped at the window's
+    // width, the cursor kept on its character; the window takes the last ones.
+    void rewrap(int rows) {
+        std::deque<Row> lines;
+        const std::size_t cursorLine = scrollback_.size() + static_cast<std::size_t>(row_ - 1);
+        std::size_t at = 0;
+        int cursorPiece = 0;
+        int cursorColumn = column_;
+        std::vector<Row> old(scrollback_.begin(), scrollback_.end());
+        old.insert(old.end(), window_.begin(), window_.end());
+        while (at < old.size()) {
+            // One line: the rows it wrapped onto, each whole but its last.
+            std::vector<Cell> cells;
+            int cursorOffset = -1;
+            const std::size_t start = at;
+            for (;; ++at) {
+                const Row& row = old[at];
+                if (at == cursorLine) cursorOffset = static_cast<int>(cells.size()) + column_ - 1;
+                const bool last = !row.wrapped || at + 1 == old.size();
+                const auto taken = static_cast<std::size_t>(last ? row.used : static_cast<int>(row.size()));
+                cells.insert(cells.end(), row.begin(), row.begin() + static_cast<std::ptrdiff_t>(taken));
+                if (last) break;
+            }
+            ++at;
+            const auto width = static_cast<std::size_t>(columns_);
+            if (at - start == 1 && cells.size() <= width) {
+                // A line that fits stays as it is, its blanks beyond what was written too.
+                Row row = old[start];
+                row.resize(width);
+                if (cursorOffset >= 0) cursorPiece = static_cast<int>(lines.size());
+                lines.push_back(row);
+                continue;
+            }
+            const std::size_t pieces = std::max<std::size_t>(1, (cells.size() + width - 1) / width);
+            if (cursorOffset >= 0) {
+                const int piece = std::min(cursorOffset / columns_, static_cast<int>(pieces) - 1);
+                cursorPiece = static_cast<int>(lines.size()) + piece;
+                cursorColumn = std::min(cursorOffset - piece * columns_ + 1, columns_);
+            }
+            for (std::size_t piece = 0; piece < pieces; ++piece) {
+                Row row(width);
+                const std::size_t from = piece * width;
+                const std::size_t to = std::min(cells.size(), from + width);
+                std::copy(cells.begin() + static_cast<std::ptrdiff_t>(from),
+                          cells.begin() + static_cast<std::ptrdiff_t>(to), row.begin());
+                row.used = static_cast<int>(to - from);
+                row.wrapped = piece + 1 < pieces;
+                lines.push_back(row);
+            }
+        }
+        while (lines.size() < static_cast<std::size_t>(rows)) lines.emplace_back(static_cast<std::size_t>(columns_));
+        const std::size_t kept = lines.size() - static_cast<std::size_t>(rows);
+        scrollback_.assign(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(kept));
+        window_.assign(lines.begin() + static_cast<std::ptrdiff_t>(kept), lines.end());
+        row_ = std::max(1, cursorPiece - static_cast<int>(kept) + 1);
+        column_ = cursorColumn;
+    }
 
     Cell& at(int row, int column) {
         return window_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
@@ -211,12 +281,15 @@ private:
                 return fail("a character written after the last column " + std::to_string(columns_));
             if (sequenceWhileWrapWaits_) return fail("a wrap relied on across a control sequence");
             if (row_ == bottom_ || row_ == rows_) return fail("a wrap that scrolls");
+            window_[static_cast<std::size_t>(row_ - 1)].wrapped = true;
             ++row_;
             column_ = 1;
             wrapPending_ = false;
             ++wraps_;
         }
         at(row_, column_) = Cell{glyph, foreground_, background_};
+        Row& written = window_[static_cast<std::size_t>(row_ - 1)];
+        written.used = std::max(written.used, column_);
         if (column_ == columns_ && capabilities_.movesOnAfterLastColumn) {
             // The wrap at once: at the bottom it would scroll.
             if (row_ == bottom_ || row_ == rows_) return fail("a wrap that scrolls");
@@ -245,7 +318,17 @@ private:
         return Cell{U' ', kDefaultColour, capabilities_.backColorErase ? background_ : kDefaultColour};
     }
     void eraseRow(int row, int fromColumn) {
+        Row& cells = window_[static_cast<std::size_t>(row - 1)];
+        cells.resize(static_cast<std::size_t>(columns_));
         for (int column = fromColumn; column <= columns_; ++column) at(row, column) = blank();
+        if (fromColumn > 1) return;
+        // Blank again, and no longer the rest of the line above, which tmux
+        // then joins to it no more.
+        cells.used = 0;
+        cells.wrapped = false;
+        Row* above = row > 1 ? &window_[static_cast<std::size_t>(row - 2)]
+                             : (scrollback_.empty() ? nullptr : &scrollback_.back());
+        if (above) above->wrapped = false;
     }
 
     // The numbers of a control sequence's parameters, -1 for one left out;

@@ -131,7 +131,9 @@ TEST_F(TerminalQueryTest, GivesUpAfterTheWait) {
     EXPECT_EQ(reply.typedMeanwhile, "\x1bP>|tmux");
 }
 
-TEST_F(TerminalQueryTest, OnlyTmuxWithoutBackColourEraseIsAsked) {
+// Under $TMUX the terminal is asked its name, whatever its entry says: tmux
+// erases in the current background, and rewraps its lines at a new width.
+TEST_F(TerminalQueryTest, OnlyUnderTmuxIsTheTerminalAskedItsName) {
     struct {
         int line;
         const char* tmuxVariable;
@@ -139,16 +141,19 @@ TEST_F(TerminalQueryTest, OnlyTmuxWithoutBackColourEraseIsAsked) {
         std::string name;
         bool asked;
         bool backColorEraseAfter;
+        bool rewrapsAfter;
     } cases[] = {
-        {__LINE__, "/tmp/tmux-0/default,1,0", false, "tmux 3.3a", true, true},
-        {__LINE__, "/tmp/tmux-0/default,1,0", false, "tmux", true, true},
+        {__LINE__, "/tmp/tmux-0/default,1,0", false, "tmux 3.3a", true, true, true},
+        {__LINE__, "/tmp/tmux-0/default,1,0", false, "tmux", true, true, true},
         // Something else answers (another terminal inside tmux, say): nothing is assumed.
-        {__LINE__, "/tmp/tmux-0/default,1,0", false, "screen 4.9", true, false},
-        {__LINE__, "/tmp/tmux-0/default,1,0", false, "tmuxlike 1.0", true, false},
-        // The entry says so already, or this is not tmux (GNU screen): no question.
-        {__LINE__, "/tmp/tmux-0/default,1,0", true, "tmux 3.3a", false, true},
-        {__LINE__, nullptr, false, "tmux 3.3a", false, false},
-        {__LINE__, "", false, "tmux 3.3a", false, false},
+        {__LINE__, "/tmp/tmux-0/default,1,0", false, "screen 4.9", true, false, false},
+        {__LINE__, "/tmp/tmux-0/default,1,0", false, "tmuxlike 1.0", true, false, false},
+        // The entry says it erases in the background (TERM=xterm-256color in tmux).
+        {__LINE__, "/tmp/tmux-0/default,1,0", true, "tmux 3.3a", true, true, true},
+        {__LINE__, "/tmp/tmux-0/default,1,0", true, "screen 4.9", true, true, false},
+        // This is not tmux (GNU screen): no question.
+        {__LINE__, nullptr, false, "tmux 3.3a", false, false, false},
+        {__LINE__, "", false, "tmux 3.3a", false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -158,8 +163,13 @@ TEST_F(TerminalQueryTest, OnlyTmuxWithoutBackColourEraseIsAsked) {
         if (c.asked) answerWith({"\x1bP>|" + c.name + "\x1b\\\x1b[?1;2c"});
         platform::linux_host::TerminalProfile profile;
         profile.backColorErase = c.backColorErase;
+        profile.wrapsAfterLastColumn = true;
         const std::string typed = platform::linux_host::askTerminalWhatItsEntryLeavesOpen(profile, slave_);
         EXPECT_EQ(profile.backColorErase, c.backColorEraseAfter);
+        EXPECT_EQ(profile.rewrapsOnResize, c.rewrapsAfter);
+        EXPECT_EQ(profile.capabilities().rewrapsOnResize, c.rewrapsAfter);
+        // A row is never let run on into the next, which tmux would join to it again.
+        EXPECT_EQ(profile.wrapsAfterLastColumn, !c.rewrapsAfter);
         if (c.asked) {
             EXPECT_EQ(asked(), platform::kAskTerminalName);
             EXPECT_EQ(typed, "q");

@@ -139,14 +139,35 @@ void runWithResizes(unsigned seed, int width, int height, TerminalCapabilities c
     const std::vector<std::string> scrollback = window.scrollback();
     ASSERT_GE(scrollback.size(), earlier.size());
     EXPECT_TRUE(std::equal(earlier.begin(), earlier.end(), scrollback.begin())) << "a line of the earlier session lost";
-    EXPECT_EQ(scrollback.size(), earlier.size() + static_cast<std::size_t>(scrolls.rowsOffTheTop))
-        << "the scrollback should have gained a line for each of the " << scrolls.rowsOffTheTop
-        << " rows that scrolled off the screen";
+    const std::size_t wanted = earlier.size() + static_cast<std::size_t>(scrolls.rowsOffTheTop);
+    // A terminal that rewraps keeps the rows it split at a narrower width
+    // in its history where no taller window brings them back.
+    if (capabilities.rewrapsOnResize)
+        EXPECT_GE(scrollback.size(), wanted) << "a line of the scrollback lost";
+    else
+        EXPECT_EQ(scrollback.size(), wanted) << "the scrollback should have gained a line for each of the "
+                                             << scrolls.rowsOffTheTop << " rows that scrolled off the screen";
     machine.display.setObserver(nullptr);
 }
 
+// A terminal that rewraps its lines at a new width, as tmux does (with back
+// colour erase and without relying on the wrap, as under tmux).
+constexpr TerminalCapabilities rewrapping(TerminalCapabilities capabilities) {
+    capabilities.rewrapsOnResize = true;
+    return capabilities;
+}
+
+std::vector<renderer_testing::RandomRunTerminal> resizedTerminals() {
+    std::vector<renderer_testing::RandomRunTerminal> terminals(renderer_testing::kRandomRunTerminals.begin(),
+                                                               renderer_testing::kRandomRunTerminals.end());
+    terminals.push_back({__LINE__, 80, 25, rewrapping({true, false, true})});
+    terminals.push_back({__LINE__, 80, 25, rewrapping({false, true, true})});
+    terminals.push_back({__LINE__, 40, 8, rewrapping({true, false, true})});
+    return terminals;
+}
+
 TEST(TerminalRendererResize, ResizesBetweenPresentsKeepTheViewAndTheScrollback) {
-    for (const auto& c : renderer_testing::kRandomRunTerminals) {
+    for (const auto& c : resizedTerminals()) {
         SCOPED_TRACE(c.line);
         for (const std::string* alphabet : {&renderer_testing::kMixedAlphabet, &renderer_testing::kTextAlphabet}) {
             for (unsigned seed = 1; seed <= 12; ++seed) {

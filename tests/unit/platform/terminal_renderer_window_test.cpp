@@ -143,6 +143,47 @@ TEST(TerminalRendererWindow, ASmallerWindowShowsThePartThatFitsAndTheScrollbackI
     }
 }
 
+// tmux rewraps its lines at a new width: a narrower window splits the rows
+// wider than it and pushes as many lines into its history, which a taller
+// window brings back. Those are the program's own rows: drawn over, they
+// leave the history as it was. Where no taller window brings them back (a
+// window only made narrower and wider again), tmux keeps them; no line of
+// the history is ever lost.
+TEST(TerminalRendererWindow, ATerminalThatRewrapsKeepsItsScrollbackThroughAResizeUndone) {
+    TerminalCapabilities tmux = kBce;
+    tmux.rewrapsOnResize = true;
+    struct {
+        int line;
+        int promptRow;
+        std::vector<std::pair<int, int>> sizes;
+        int copiesKept;  // lines tmux keeps in its history of its own
+    } cases[] = {
+        {__LINE__, 12, {{60, 20}, {80, 25}}, 0},
+        {__LINE__, 20, {{60, 20}, {80, 25}}, 0},  // the cursor low: rows pushed by the height too
+        {__LINE__, 12, {{60, 20}, {80, 20}, {80, 25}}, 0},
+        {__LINE__, 12, {{60, 20}, {80, 15}, {39, 7}, {80, 25}}, 0},
+        {__LINE__, 12, {{60, 25}, {80, 25}}, 3},            // the three rows split, not brought back
+        {__LINE__, 12, {{60, 20}, {39, 20}, {80, 25}}, 1},  // a copy split again in the history
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Rig rig(tmux, numberedLines("before", 40));
+        writePromptScreen(rig, c.promptRow);
+        const std::vector<std::string> scrollback = rig.window.scrollback();
+        for (const auto& [columns, rows] : c.sizes) {
+            SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
+            rig.resize(columns, rows);
+            expectViewWithCursor(rig);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+        EXPECT_EQ(differenceFrom(rig, 1, 1), "");
+        std::vector<std::string> after = rig.window.scrollback();
+        ASSERT_EQ(after.size(), scrollback.size() + static_cast<std::size_t>(c.copiesKept));
+        after.resize(scrollback.size());
+        EXPECT_EQ(after, scrollback);
+    }
+}
+
 TEST(TerminalRendererWindow, ALineThatScrollsOffReachesTheScrollbackOnceWhateverTheWindow) {
     struct {
         int line;

@@ -1,6 +1,7 @@
 // How much two rows of cells have in common at their start and at their end,
 // compared a word of four cells (or a block of 8 and 16) at a time: what a
-// changed row needs sent lies between the two.
+// changed row needs sent lies between the two. Its figure, with the display
+// memory's four-cell stores (bench/screen_lines.sh), is in display_memory.cpp.
 #pragma once
 
 #include <cstring>

@@ -24,6 +24,10 @@ struct ShadowRow {
     // The last cell is not sent yet: the row was at the bottom, where sending
     // it would have scrolled (a terminal that moves on after its last column).
     bool lastCellOwed = false;
+    // The last column sent since the terminal blanked the row (erasing it
+    // from column 1 or scrolling it in), 0 for none: how wide a terminal
+    // that rewraps its lines takes the row to be.
+    int width = 0;
 
     // Every cell a blank, as the terminal left the row.
     bool blank() const { return blankPending && storedFrom > storedTo; }
@@ -38,6 +42,10 @@ struct ShadowRow {
         storedFrom = 1;
         storedTo = 0;
         lastCellOwed = false;
+        width = 0;
+    }
+    void sentTo(int column) {
+        if (column > width) width = column;
     }
 };
 

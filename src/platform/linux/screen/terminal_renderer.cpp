@@ -21,6 +21,7 @@ TerminalRenderer::TerminalRenderer(DisplayMemory& memory, TerminalCapabilities c
                   ShadowRow{std::vector<Cell>(static_cast<std::size_t>(memory.width())), false}),
       view_(memory.width(), memory.height()) {
     for (std::size_t row = 0; row < shadowRows_.size(); ++row) shadow_.push_back(static_cast<std::uint16_t>(row));
+    if (capabilities.rewrapsOnResize) view_.followRewraps([this](int row) { return shadowRow(row).width; });
 }
 
 void TerminalRenderer::present() {

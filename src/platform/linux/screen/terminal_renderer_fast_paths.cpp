@@ -16,6 +16,11 @@
 // The unit test TerminalRendererFastPaths.GiveTheGeneralPathsBytesExactly runs
 // random console work through a renderer with and without them and compares
 // every byte.
+//
+// Measured by bench/screen_lines.sh (into a pseudo-terminal, in turn with cat
+// of the same bytes): the listing 4.6 ms against cat's 3.3-3.5 ms, ratio
+// 1.34-1.40 of the target 1.5; with fastPaths_ off 7.6 ms, ratio 2.0-2.25.
+// The listing into a byte counter: 4.1 ms with them, 7.0 ms without.
 #include <array>
 #include <cstring>
 
@@ -149,7 +154,9 @@ void TerminalRenderer::setAttribute(std::uint8_t attribute) {
     if (!fastPaths_ || attribute_ < 0 || backgroundOf(attribute_) != backgroundOf(wanted)) return setColours(wanted);
     // The usual change: SGR with the new foreground alone. It is copied
     // always and taken in only when the foreground differs, without a branch
-    // on that: lines of text change colour at random.
+    // on that: lines of text change colour at random. Measured by
+    // bench/screen_lines.sh: the branches on a line's colour (here, in the
+    // generator and in rounding) cost about a fifth of the listing's computing.
     const escape::ShortSequence& change = colors_.foregroundChange(foregroundOf(wanted));
     std::memcpy(out_.room(escape::ShortSequence::kCapacity), change.data(), escape::ShortSequence::kCapacity);
     out_.advance(change.size() * static_cast<std::size_t>(attribute_ != wanted));

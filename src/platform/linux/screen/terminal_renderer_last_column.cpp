@@ -52,6 +52,7 @@ void TerminalRenderer::payLastCell(int windowRow, const Cell* cells, ShadowRow& 
     if (shown.blankPending) storePendingBlank(shown);
     shown.cells[static_cast<std::size_t>(w - 1)] = cells[w - 1];
     shown.lastCellOwed = false;
+    shown.sentTo(w);
 }
 
 // The last cells owed by rows in view that are no longer at the bottom (the
@@ -79,13 +80,14 @@ void TerminalRenderer::followImmediateWrap() {
 bool TerminalRenderer::sendRestOfRow(int cursorRow) {
     const int rest = width() + 1 - cursorColumn_;
     if (rest >= static_cast<int>(escape::kNewLine.size()) || attribute_ < 0) return false;
-    const ShadowRow& shown = shadowRow(cursorRow);
+    ShadowRow& shown = shadowRow(cursorRow);
     if (!shown.known) return false;
     for (int column = cursorColumn_; column <= width(); ++column) {
         const Cell cell = shown.cellAt(column);
         if (glyphs_.size(cell.character) != 1 || !inColoursInForce(cell)) return false;
     }
     while (cursorColumn_ <= width()) putCell(shown.cellAt(cursorColumn_));
+    shown.sentTo(width());
     return true;
 }
 

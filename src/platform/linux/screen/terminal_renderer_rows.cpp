@@ -53,6 +53,7 @@ void TerminalRenderer::syncRow(int row) {
             sendTextOverBlank(row, cells, shadow, changed.from, changed.to)) {
             shown.storedFrom = changed.from;
             shown.storedTo = changed.to;
+            shown.sentTo(changed.to);
             flushIfLarge();
             return;
         }
@@ -83,17 +84,20 @@ void TerminalRenderer::syncRow(int row) {
             column = putRun<true>(cells, shadow, column, drawnTo);
         else
             column = putRun<false>(cells, nullptr, column, drawnTo);
+        shown.sentTo(column);
     }
     // A cell owed already is sent whatever the shadow holds for it.
-    const bool lastCellOwed = lastCellApart &&
-                              (shown.lastCellOwed || !(known && sameLook(cells[w - 1], shadow[w - 1]))) &&
-                              !sendLastCellApart(row, cells);
+    const bool lastCellWanted =
+        lastCellApart && (shown.lastCellOwed || !(known && sameLook(cells[w - 1], shadow[w - 1])));
+    const bool lastCellOwed = lastCellWanted && !sendLastCellApart(row, cells);
+    if (lastCellWanted && !lastCellOwed) shown.sentTo(w);
     if (last == w) shown.lastCellOwed = lastCellOwed;
     if (erase > 0) {
         beginDrawing();
         moveTo(row, erase);
         setLookOf(cells[erase - 1]);
         out_ += escape::kEraseLineRight;
+        if (erase == 1) shown.width = 0;  // the row blank again
     }
     // Outside the span the shadow holds the cells already; an owed last cell
     // keeps what the terminal shows there.
@@ -139,6 +143,7 @@ void TerminalRenderer::moveOver(int row, const Cell* cells, int column) {
     if (cursorRow_ == windowRow && cursorColumn_ == column) return;
     if (cursorRow_ == windowRow && cursorColumn_ < column && gapRewritable(cells, column)) {
         while (cursorColumn_ < column) putCell(cells[cursorColumn_ - 1]);
+        shadowRow(row).sentTo(column - 1);
     } else {
         moveTo(row, column);
     }

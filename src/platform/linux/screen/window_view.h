@@ -17,10 +17,21 @@
 // lines pulled back in are known for the screen's own and drawn over: a
 // resize that is undone leaves the scrollback as it was.
 //
+// A terminal that rewraps its lines at a new width (tmux) moves the rows as
+// well: the lines its window holds are split or joined, and those that no
+// longer fit go up into the scrollback, or more come down from it. The view
+// then knows how wide each of the screen's rows is, and keeps the widths of
+// the copies at the end of the scrollback, so that it counts the lines the
+// terminal makes of them as it does.
+//
 // Rows are counted from 1: program rows in the screen, window rows in the
 // terminal's window.
 #pragma once
 
+#include <functional>
+#include <vector>
+
+#include "platform/linux/screen/line_rewrap.h"
 #include "platform/linux/terminal/window_size.h"
 
 namespace platform::linux_host {
@@ -31,6 +42,9 @@ public:
 
     // The window at the first frame: its top row is the screen's first.
     void begin(WindowSize window);
+    // The terminal rewraps its lines at a new width; a screen row is as wide
+    // as rowWidth says.
+    void followRewraps(std::function<int(int row)> rowWidth) { rowWidth_ = std::move(rowWidth); }
     const WindowSize& window() const { return window_; }
 
     // The window has a new size; the terminal's cursor stood on a window row.
@@ -71,19 +85,25 @@ public:
     // Rows at the window's top that are not the program's (scrollback pulled in).
     int rowsAbove() const { return rowsAbove_; }
     // Lines at the end of the scrollback that are copies of screen rows.
-    int rowsInScrollback() const { return rowsInScrollback_; }
+    int rowsInScrollback() const { return static_cast<int>(copies_.size()); }
     // How many of the rows in view, from its first, have such copies.
     int rowsInViewInScrollback() const;
 
 private:
     int pushedAbove(int count);
+    void copyRows(int from, int count);
+    int copiedRows() const;
+    void keepNewestCopies(int rows);
+    void rewrapped(int columnsBefore, std::vector<WrappedLine> pulled, int lastBefore);
 
     int width_;
     int height_;
     WindowSize window_;
     int first_ = 1;
     int rowsAbove_ = 0;
-    int rowsInScrollback_ = 0;
+    // The copies at the end of the scrollback, the newest last.
+    std::vector<WrappedLine> copies_;
+    std::function<int(int)> rowWidth_;  // set where the terminal rewraps its lines
 };
 
 }  // namespace platform::linux_host

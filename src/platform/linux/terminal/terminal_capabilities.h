@@ -47,6 +47,13 @@ struct TerminalCapabilities {
     // A blank inserted at the cursor, the rest of the row moved right (the
     // entry's ich1); empty when the entry has none.
     escape::ShortSequence insertCharacter = {};
+    // The terminal rewraps its lines when its window changes width (tmux): a
+    // narrower window splits every line wider than it, the window's lines
+    // included, and the lines that no longer fit go up into its history. A
+    // line is as wide as the last column written since it was blank; a
+    // line wrapped onto the next would be joined to it again when widened,
+    // so the renderer never lets a row run on into the next.
+    bool rewrapsOnResize = false;
 };
 
 }  // namespace platform::linux_host

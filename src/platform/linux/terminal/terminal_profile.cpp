@@ -106,9 +106,13 @@ bool namesTmux(std::string_view name) { return name == "tmux" || name.starts_wit
 
 std::string askTerminalWhatItsEntryLeavesOpen(TerminalProfile& profile, int fd) {
     std::string typedMeanwhile;
-    if (!profile.backColorErase && environment("TMUX")) {
+    if (environment("TMUX")) {
         const TerminalReply reply = askTerminalName(fd, kAnswerWaitMilliseconds);
-        if (reply.name && namesTmux(*reply.name)) profile.backColorErase = true;
+        if (reply.name && namesTmux(*reply.name)) {
+            profile.backColorErase = true;
+            profile.rewrapsOnResize = true;
+            profile.wrapsAfterLastColumn = false;
+        }
         typedMeanwhile += reply.typedMeanwhile;
     }
     if (profile.asksCursorColor) {
@@ -128,6 +132,7 @@ TerminalCapabilities TerminalProfile::capabilities() const {
     capabilities.backColorErase = backColorErase;
     capabilities.wrapsAfterLastColumn = wrapsAfterLastColumn;
     capabilities.movesOnAfterLastColumn = movesOnAfterLastColumn;
+    capabilities.rewrapsOnResize = rewrapsOnResize;
     capabilities.insertCharacter = escape::ShortSequence::of(insertCharacter);
     capabilities.cursorStyleReset = escape::ShortSequence::of(cursorStyleReset);
     // The colour is set only where it can be put back.

@@ -22,6 +22,7 @@ struct TerminalProfile {
     bool backColorErase = false;          // erasing fills with the current background colour
     bool wrapsAfterLastColumn = false;    // the terminal wraps on the next character (am and xenl)
     bool movesOnAfterLastColumn = false;  // the terminal wraps at once (am without xenl)
+    bool rewrapsOnResize = false;         // the terminal rewraps its lines at a new width (tmux)
     std::string insertCharacter;          // the entry's ich1; empty when none
     std::string cursorStyleReset;         // the terminal's own cursor style back (Se); empty when none
     std::string cursorColorSet;           // the cursor in the program's colour (Cs, or OSC 12); empty: none
@@ -56,9 +57,10 @@ struct TerminalProfile {
 TerminalProfile readTerminalProfile(std::uint8_t eraseByte);
 
 // Asks the terminal on fd (raw, unechoed) what its entry leaves open, where
-// that matters: tmux fills erased and scrolled-in cells with the current
-// background although its own terminal types (screen, tmux-256color) lack
-// "bce", so under $TMUX without it the terminal is asked its name; a
+// that matters: under $TMUX the terminal is asked its name, and tmux fills
+// erased and scrolled-in cells with the current background although its own
+// terminal types (screen, tmux-256color) lack "bce", and rewraps its lines
+// when its window changes width, whatever TERM names; a
 // terminal that asksCursorColor is asked its cursor colour, and the profile
 // then says how to set it and put it back. Returns the bytes typed
 // meanwhile, for the keyboard.

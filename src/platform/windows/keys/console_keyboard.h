@@ -5,7 +5,8 @@
 //
 // The break (Ctrl+C and Ctrl+Break, which come through the console control
 // handler) goes into the buffer behind the keys read before it: a wait for a
-// key wakes for it as for a record.
+// key wakes for it as for a record. Input that cannot be read throws
+// KeyboardFailed, once; after it no key comes.
 #pragma once
 
 #include <windows.h>
@@ -30,13 +31,14 @@ public:
 
 private:
     void collect();
+    [[noreturn]] void fail(DWORD error);
 
     HANDLE input_;
     Terminal& view_;
     ControlEvents& events_;
     KeyRecords records_;
     std::deque<Key> keys_;
-    bool ended_ = false;  // the console input has gone: no key comes any more
+    bool ended_ = false;  // the console input failed: no key comes any more
 };
 
 }  // namespace platform::windows_host
