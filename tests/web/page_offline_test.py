@@ -16,8 +16,6 @@ import os
 import socket
 import subprocess
 import sys
-import urllib.error
-import urllib.request
 
 import page_browser as pb
 import cleanup
@@ -64,13 +62,15 @@ class PageServer:
 
 def headers_of(answer):
     head = answer.split("\r\n\r\n", 1)[0].split("\r\n")
-    return head[0], {line.split(":", 1)[0].strip().lower(): line.split(":", 1)[1].strip() for line in head[1:] if ":" in line}
+    fields = [line.split(":", 1) for line in head[1:] if ":" in line]
+    return head[0], {name.strip().lower(): value.strip() for name, value in fields}
 
 
 def check_server(server):
     if not check(server.address is not None, "scripts/web_server.py serves the page and says where"):
         return
-    for path, status, content_type in [("/", 200, "text/html"), ("/quendrilvasteum.wasm", 200, "application/wasm"),
+    for path, status, content_type in [("/", 200, "text/html"),
+                                       ("/quendrilvasteum.wasm", 200, "application/wasm"),
                                        ("/page.js", 200, "text/javascript"),
                                        ("/quendrilvasteum.webmanifest", 200, "application/manifest+json"),
                                        ("/nothing-here", 404, None), ("/%00", 400, None), ("/a%00b.js", 400, None),

@@ -50,7 +50,10 @@ class PhoneTerminal(pb.PageTerminal):
 
 def geometry(browser, tab):
     return browser.request("run", tab=tab, script="""
-        const box = (element) => { const r = element.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
+        const box = (element) => {
+            const r = element.getBoundingClientRect();
+            return [r.left, r.top, r.right, r.bottom];
+        };
         const rows = [...document.querySelectorAll("#screen .grid .row")];
         const runs = [...rows[0].children].filter((run) => !run.classList.contains("cell"));
         const run = runs.length ? runs[0] : null;
@@ -86,7 +89,8 @@ def check_fits(browser, tab, what, columns):
           "%s: nothing is cut off or scrolls sideways (%d of %d)" % (what, g["pageWidth"], width))
     scale = g["scale"]
     check(whole_pixels(g["cellWidth"], scale) and whole_pixels(g["rowHeight"], scale),
-          "%s: a cell is %.3f x %.3f CSS pixels, whole device pixels at %.1f" % (what, g["cellWidth"], g["rowHeight"], scale))
+          "%s: a cell is %.3f x %.3f CSS pixels, whole device pixels at %.1f" % (
+              what, g["cellWidth"], g["rowHeight"], scale))
     check(g["runAdvance"] is not None and abs(g["runAdvance"] - g["cellWidth"]) < 0.02,
           "%s: the text keeps to the cells (%.3f against %.3f)" % (what, g["runAdvance"] or 0, g["cellWidth"]))
     return g
@@ -129,7 +133,9 @@ def check_text_input(browser):
     browser.request("open", tab=tab)
     terminal = pb.PageTerminal(browser, tab)
     prompt = ts.MINIMUM_PROMPT
-    row = lambda: next((r for r in terminal.text() if r.startswith(prompt.rstrip())), None)
+
+    def row():
+        return next((r for r in terminal.text() if r.startswith(prompt.rstrip())), None)
     terminal.wait(lambda: row() is not None, "the minimum's prompt")
     bells = terminal.read()["bells"]
     browser.request("insertText", tab=tab, text="héllo")
@@ -166,7 +172,8 @@ def check_windows(browser):
         if width == 1280:
             # The focus is on the screen: its outline keeps clear of the header.
             check(g["outline"] == "solid" and g["frame"][1] - 5 >= g["header"][3],
-                  "the focus outline keeps clear of the header (%.1f, header to %.1f)" % (g["frame"][1] - 5, g["header"][3]))
+                  "the focus outline keeps clear of the header (%.1f, header to %.1f)" % (
+                      g["frame"][1] - 5, g["header"][3]))
 
 
 def results_lines(phrases, minimum):
@@ -189,16 +196,20 @@ def check_long_file_output(browser):
     for answer in [str(minimum)] + phrases + ["4"]:
         browser.request("type", tab=tab, text=answer)
         browser.request("press", tab=tab, keys=["Enter"])
-    status = lambda: browser.request("text", tab=tab, selector="#status")
+
+    def status():
+        return browser.request("text", tab=tab, selector="#status")
     check(terminal.poll(lambda: status().startswith("Writing c:\\results.txt: "), 10),
           "the page shows the file output's progress (%r)" % status())
     dialogs = browser.request("leave", tab=tab)
     check(dialogs == ["beforeunload"], "leaving the tab meanwhile asks first (%s)" % dialogs)
-    if not terminal.wait(lambda: terminal.text()[0] == "results written to file c:\\results.txt", "the file output", 120):
+    written = "results written to file c:\\results.txt"
+    if not terminal.wait(lambda: terminal.text()[0] == written, "the file output", 120):
         return
     stored = bytes(browser.request("stored", tab=tab, file=RESULTS) or [])
     check(stored == results_lines(phrases, minimum), "staying lost nothing: every line is in the file")
-    check(terminal.poll(lambda: status() == "Running. Type on the screen.", 5), "the progress goes when the output is done")
+    check(terminal.poll(lambda: status() == "Running. Type on the screen.", 5),
+          "the progress goes when the output is done")
     browser.request("click", tab=tab, selector="#view-results")
     expected = stored.decode("cp437").replace("\r\n", "\n")
     check(terminal.poll(lambda: browser.request("text", tab=tab, selector="#results-text") == expected, 5),
