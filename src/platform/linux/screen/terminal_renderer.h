@@ -101,6 +101,7 @@ private:
     // A resize and the window (terminal_renderer_resize.cpp).
     void drawWholeScreen();
     void bringIntoView(int row);
+    void showRowsFrom(int row);
     void pushRowsUp(int count);
     void setScrollRegion(int top, int bottom);
     void forgetRows(int from, int to);

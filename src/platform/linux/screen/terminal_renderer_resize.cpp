@@ -91,15 +91,11 @@ void TerminalRenderer::drawWholeScreen() {
 // them) leave it without going up again: the rows in view are drawn again.
 void TerminalRenderer::bringIntoView(int row) {
     if (row < view_.firstRow()) {
-        view_.showFrom(row);
-        forgetRowsInView();
+        showRowsFrom(row);
         return;
     }
     const int copied = std::min(view_.rowsInViewInScrollback(), row - view_.lastRow());
-    if (copied > 0) {
-        view_.showFrom(view_.firstRow() + copied);
-        forgetRowsInView();
-    }
+    if (copied > 0) showRowsFrom(view_.firstRow() + copied);
     while (row > view_.lastRow() && view_.shownRows() > 0) {
         syncRows(view_.firstRow(), view_.lastRow());
         const int firstBefore = view_.firstRow();
@@ -109,7 +105,22 @@ void TerminalRenderer::bringIntoView(int row) {
         view_.pushedUp(count);
         forgetRows(firstBefore, view_.firstRow() - 1);
         forgetRows(lastBefore + 1, view_.lastRow());
+        // They come in on new lines, blank.
+        for (int comingIn = lastBefore + 1; comingIn <= view_.lastRow(); ++comingIn) shadowRow(comingIn).width = 0;
         memory_.markRowsChanged(lastBefore + 1, view_.lastRow());
+    }
+}
+
+// The view starts at another row, its rows drawn again on the window's
+// lines where they stand, which keep how wide they were.
+void TerminalRenderer::showRowsFrom(int row) {
+    std::vector<int> widths;
+    for (int shown = view_.firstRow(); shown <= view_.lastRow(); ++shown) widths.push_back(shadowRow(shown).width);
+    view_.showFrom(row);
+    forgetRowsInView();
+    for (int shown = view_.firstRow(); shown <= view_.lastRow(); ++shown) {
+        const auto line = static_cast<std::size_t>(view_.windowRow(shown) - view_.rowsAbove() - 1);
+        shadowRow(shown).width = line < widths.size() ? widths[line] : 0;
     }
 }
 
