@@ -98,12 +98,14 @@ def lost_printout_fails_the_end(notice):
     user = ['setpriv', '--reuid=%d' % (60000 + os.getpid() % 5000), '--regid=65534', '--clear-groups']
     limited = user + ['prlimit', '--nproc=2:2']
     cases = [
-        ('|false', (), [b'quendrilvasteum: the print command "false" failed (exit status 1)']),
+        # Each takes the whole printout before it fails: a command that ended at
+        # once could meet the program's first line with a closed pipe.
+        ('|while read -r line; do :; done; false', (),
+         [b'quendrilvasteum: the print command "while read -r line; do :; done; false" failed (exit status 1)']),
         ('|cat >/dev/null; kill -KILL $$', (),
          [b'quendrilvasteum: the print command "cat >/dev/null; kill -KILL $$" failed (killed by signal 9)']),
         # The shell starts and takes the whole printout with its own builtins,
-        # but cannot start the pipeline after it: it says so, and fails. (Had it
-        # failed before reading, the program could meet a closed pipe first.)
+        # but cannot start the pipeline after it: it says so, and fails.
         ('|while read -r line; do :; done; cat | cat >/dev/null', limited,
          [None, b'quendrilvasteum: the print command "while read -r line; do :; done; cat | cat >/dev/null"'
           b' failed (exit status 2)']),
