@@ -32,6 +32,7 @@ out=$("$bin" --version </dev/null 2>/dev/null); rc=$?
 grep -Eq '^quendrilvasteum [0-9]+\.[0-9]+\.[0-9]+$' <<<"$out" || fail "--version says '$out'"
 
 for argument in --frobnicate x "--help --version"; do
+    # shellcheck disable=SC2086 # "--help --version" is given as two arguments
     err=$("$bin" $argument </dev/null 2>&1 >/dev/null); rc=$?
     [ $rc -eq 2 ] || fail "'$argument' status $rc"
     [ "$(wc -l <<<"$err")" -eq 1 ] || fail "'$argument' says more than one line: $err"
