@@ -15,6 +15,7 @@ grep -qF 'man quendrilvasteum' <<<"$out" || fail "--help does not point to the m
 # Both as one line of single blanks, so that a fact broken over lines is found.
 help=$(tr -s ' \t\n' '   ' <<<"$out")
 manual=$(MANWIDTH=80 man -l "$here/doc/quendrilvasteum.1" 2>/dev/null | tr -s ' \t\n' '   ')
+# shellcheck disable=SC2016 # the variable's name as the texts write it
 for fact in 'QUENDRILVASTEUM_DRIVE_C' 'QUENDRILVASTEUM_PRINTER' '$XDG_DATA_HOME/quendrilvasteum/drive_c' \
     '/dev/lp0' 'Ins or Ctrl+R' '*Break*' 'c:\results.txt' 'print command'; do
     grep -qF -- "$fact" <<<"$help" || fail "--help does not say '$fact'"
@@ -25,7 +26,8 @@ statuses=$(MANWIDTH=80 man -l "$here/doc/quendrilvasteum.1" 2>/dev/null |
     sed -n '/^EXIT STATUS/,/^[A-Z]/p' | grep -Eo '^ +[0-9]+ ' | tr -d ' ' | sort -n | tr '\n' ' ')
 said=$(grep -A3 '^exit status:' <<<"$out" | grep -Eo '(^| )[0-9]+ (at|when|for)' | grep -Eo '[0-9]+' |
     sort -n | tr '\n' ' ')
-[ -n "$said" ] && [ "$said" = "$statuses" ] || fail "--help names exit statuses '$said', the manual page '$statuses'"
+[[ -n "$said" && "$said" == "$statuses" ]] ||
+    fail "--help names exit statuses '$said', the manual page '$statuses'"
 
 out=$("$bin" --version </dev/null 2>/dev/null); rc=$?
 [ $rc -eq 0 ] || fail "--version status $rc"
