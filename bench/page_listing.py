@@ -103,7 +103,8 @@ def main():
         # The page's element count follows what the screen shows (a span a
         # run of one colour); the history keeps at most its 1,000 rows.
         flat = growth == 0 and script < 1.5 and last["elements"] - first["elements"] < 100
-        print("memory: WebAssembly memory growth %d bytes over 900 passes, script heap ratio %.2f, %+d elements (target: flat): %s"
+        print("memory: WebAssembly memory growth %d bytes over 900 passes, script heap ratio %.2f, %+d elements"
+              " (target: flat): %s"
               % (growth, script, last["elements"] - first["elements"], "flat" if flat else "GROWS"))
     finally:
         browser.close()

@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-20000}
 shift || true
-build=build-fuzz
+build="build-fuzz"
 CC=clang-16 CXX=clang++-16 cmake -S . -B "$build" -DQUENDRILVASTEUM_FUZZ=ON -DQUENDRILVASTEUM_TESTS=OFF \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" -DQUENDRILVASTEUM_WERROR=ON >/dev/null

@@ -1,6 +1,9 @@
 # Installs the Debian packages a command needs when they are missing: as root
 # with apt-get, otherwise by printing the apt-get line to run.
 # Usage: . scripts/deps.sh; need_packages pkg...   (a package is tested by dpkg)
+# shellcheck shell=bash
+# The package lists are read by the scripts that source this file:
+# shellcheck disable=SC2034
 need_packages() {
     local missing=()
     local package
@@ -27,6 +30,8 @@ TEST_PACKAGES=(libgtest-dev tmux faketime python3 clang-16 libclang-rt-16-dev ut
 TEST_PACKAGES+=(screen)
 # The format check's clang-format.
 TEST_PACKAGES+=(clang-format-16)
+# The lint check's flake8 and shellcheck (Debian 12 has no ruff).
+TEST_PACKAGES+=(flake8 shellcheck)
 # A real xterm under a virtual X server, its screenshots (xwd) and keys and resizes (xdotool).
 TEST_PACKAGES+=(xvfb xterm x11-apps xdotool)
 # rxvt-unicode under the same server: a terminal whose entry cannot set the cursor colour.

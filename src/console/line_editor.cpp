@@ -1,9 +1,9 @@
 #include "console/line_editor.h"
 
 #include "console/cursor_shape.h"
+#include "console/edited_line.h"
 #include "console/endings.h"
-#include "console/line_editor_screen.h"
-#include "console/line_editor_text.h"
+#include "console/line_on_screen.h"
 #include "console/run_time_error.h"
 
 namespace console {

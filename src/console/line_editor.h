@@ -15,7 +15,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/line_editor_commands.h"
+#include "console/edit_command.h"
 
 namespace console {
 

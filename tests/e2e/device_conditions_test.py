@@ -15,7 +15,6 @@ import shlex
 import signal
 import socket
 import stat
-import subprocess
 import sys
 import tempfile
 import time
@@ -218,8 +217,7 @@ def break_while_waiting(work):
     put back; keys typed before it do not stop it."""
     fifo = os.path.join(work, 'waited-fifo')
     os.mkfifo(fifo)
-    terminal = Terminal(work)
-    try:
+    with Terminal(work) as terminal:
         settings = {'QUENDRILVASTEUM_PRINTER': fifo, 'QUENDRILVASTEUM_DRIVE_C': os.path.join(work, 'no-drive'),
                     'QUENDRILVASTEUM_TEST_PRINTER_TIMEOUT_MS': '30000', 'TZ': 'UTC'}
         before = terminal.tty_settings()
@@ -245,8 +243,6 @@ def break_while_waiting(work):
             terminal.send('x')
             terminal.wait(lambda: any(row == 'ended 0' for row in terminal.text()), 'exit status 0')
             check(terminal.tty_settings() == before, 'the terminal settings were not put back')
-    finally:
-        terminal.close()
 
 
 def run_to_the_wait_for_the_command(terminal, settings, errors):
@@ -256,7 +252,7 @@ def run_to_the_wait_for_the_command(terminal, settings, errors):
     before = terminal.tty_settings()
     assignments = ' '.join('%s=%s' % (k, shlex.quote(v)) for k, v in settings.items())
     terminal.type('clear; env %s %s 2>%s; echo "ended $?"' % (assignments, shlex.quote(binary),
-                                                             shlex.quote(errors)))
+                                                              shlex.quote(errors)))
     if not terminal.wait(lambda: any('how few lines' in row for row in terminal.text()), 'the first prompt'):
         return None
     terminal.type('3')
@@ -275,8 +271,7 @@ def terminal_back_before_the_command_is_waited_for(work):
     running; the command is named on standard error and left running."""
     job = os.path.join(work, 'tmux-job')
     errors = os.path.join(work, 'tmux-errors')
-    terminal = Terminal(work)
-    try:
+    with Terminal(work) as terminal:
         settings = {'QUENDRILVASTEUM_PRINTER': '|cat > %s; exec sleep 600' % shlex.quote(job),
                     'QUENDRILVASTEUM_DRIVE_C': os.path.join(work, 'no-drive'),
                     'QUENDRILVASTEUM_TEST_PRINTER_TIMEOUT_MS': '4000', 'TZ': 'UTC'}
@@ -295,8 +290,6 @@ def terminal_back_before_the_command_is_waited_for(work):
         check(names == [settings['QUENDRILVASTEUM_PRINTER'][1:]],
               'the command left running is named %r' % names)
         check(read(job).count(b'\r\n') >= 3, 'the command did not get the printout')
-    finally:
-        terminal.close()
 
 
 def interrupt_ends_the_wait_for_the_command(work):
@@ -305,8 +298,7 @@ def interrupt_ends_the_wait_for_the_command(work):
     is named on standard error and left running, and the program dies of
     the interrupt (status 130 to the shell)."""
     errors = os.path.join(work, 'tmux-interrupt-errors')
-    terminal = Terminal(work)
-    try:
+    with Terminal(work) as terminal:
         command = "trap '' INT; cat >/dev/null; %s" % SLEEP
         settings = {'QUENDRILVASTEUM_PRINTER': '|' + command,
                     'QUENDRILVASTEUM_DRIVE_C': os.path.join(work, 'no-drive'),
@@ -333,8 +325,6 @@ def interrupt_ends_the_wait_for_the_command(work):
         names = stop_left_running(said, pattern)
         check(pattern.fullmatch(said) is not None, 'standard error %r' % said)
         check(names == [command], 'the command left running is named %r' % names)
-    finally:
-        terminal.close()
 
 
 with cleanup.temporary_directory() as work:

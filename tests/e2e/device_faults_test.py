@@ -10,7 +10,6 @@ that hangs up while the program is blocked writing to it."""
 import fcntl
 import os
 import pty
-import stat
 import subprocess
 import sys
 import time
@@ -134,8 +133,10 @@ FILE_CASES = [
     ('drive C missing', 'Device unavailable', missing_drive, missing_drive_not_made, False),
     ('drive C is a file', 'Device unavailable', drive_is_a_file, None, False),
     ('results.txt is a directory', 'Path/File access error', results_is_a_directory, None, False),
-    ('read-only results file', 'Path/File access error', as_nobody_with_results(0o444), unchanged('results.txt'), False),
-    ('write-only results file', 'Path/File access error', as_nobody_with_results(0o222), unchanged('results.txt'), False),
+    ('read-only results file', 'Path/File access error', as_nobody_with_results(0o444), unchanged('results.txt'),
+     False),
+    ('write-only results file', 'Path/File access error', as_nobody_with_results(0o222), unchanged('results.txt'),
+     False),
     ('drive C not writable', 'Path/File access error', drive_not_writable, no_file, False),
     ('results.txt a symbolic link', 'Path/File access error', symbolic_link, unchanged('../elsewhere'), False),
     ('read-only disk, file there', 'Permission denied', read_only_disk(True), copied_unchanged, True),
@@ -206,6 +207,7 @@ def lock_held_elsewhere(notice):
 # Printer cases: (name, message, printer or None for the default, minimum, standard error)
 def printer_cases(notice, work):
     os.mkdir(os.path.join(work, 'not-for-nobody'), 0o700)
+
     def unavailable(printer, reason):
         return ('quendrilvasteum: cannot print to "%s" (%s); QUENDRILVASTEUM_PRINTER names the printer: '
                 'a device, a file or |command\n' % (printer, reason)).encode()

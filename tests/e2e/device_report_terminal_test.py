@@ -9,13 +9,12 @@ import re
 import shlex
 import subprocess
 import sys
-import time
 
 import cleanup
 import device_session as ds
 import running
 import screen_texts as texts
-from checks import check, exit_status
+from checks import check, exit_status, poll
 
 binary = os.path.abspath(sys.argv[1])
 REPORT_ROW = re.compile(r'(.+) in module KAVUL    at address [0-9A-F]{4}:[0-9A-F]{4}')
@@ -43,11 +42,8 @@ class Terminal:
         return [row.rstrip() for row in self.tmux('capture-pane', '-p').split('\n')[:25]]
 
     def wait(self, condition, what, timeout=20.0):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if condition():
-                return True
-            time.sleep(0.05)
+        if poll(condition, timeout, interval=0.05):
+            return True
         check(False, 'timed out waiting for ' + what)
         print('\n'.join(self.rows()))
         return False
@@ -64,7 +60,8 @@ def scenario(name, method, settings, message):
             assignments = ' '.join('%s=%s' % (k, shlex.quote(v)) for k, v in settings.items())
             terminal.type('clear; env %s faketime -f %s %s; echo "ended $?"' %
                           (assignments, shlex.quote(ds.CLOCK), shlex.quote(binary)))
-            if not terminal.wait(lambda: any('how few lines' in row for row in terminal.rows()), name + ': first prompt'):
+            if not terminal.wait(lambda: any('how few lines' in row for row in terminal.rows()),
+                                 name + ': first prompt'):
                 return
             terminal.type('3')
             for k in range(10):

@@ -86,7 +86,8 @@ def main():
             xterm.key("Left")
             xterm.type("X")
             check(poll(lambda: shows(socket, second + "aX"), 5),
-                  "tmux in xterm: ab, Left, X is aX (%r)" % [row for row in pane_text(socket) if row.startswith(second)])
+                  "tmux in xterm: ab, Left, X is aX (%r)"
+                  % [row for row in pane_text(socket) if row.startswith(second)])
             check(shows(socket, first + "clean"), "tmux in xterm: the first phrase stays clean")
         finally:
             subprocess.run(["tmux", "-S", socket, "kill-server"], capture_output=True)

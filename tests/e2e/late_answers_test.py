@@ -37,8 +37,7 @@ def run_mode(binary, mode):
     label = "answers %s" % mode
     with cleanup.temporary_directory(prefix="qv-answers-") as workdir:
         os.makedirs(os.path.join(workdir, "drive_c"))
-        terminal = Terminal(workdir)
-        try:
+        with Terminal(workdir) as terminal:
             env = running.program_environment(os.path.join(workdir, "drive_c"))
             settings = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in env.items()
                                 if k.startswith(("QUENDRILVASTEUM_", "TZ")))
@@ -61,8 +60,6 @@ def run_mode(binary, mode):
             terminal.send("x")
             check(terminal.poll(lambda: "status=0" in terminal.text(), 10),
                   label + ": the program ends by the break with status 0")
-        finally:
-            terminal.close()
 
 
 def main():

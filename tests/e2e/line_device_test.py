@@ -71,7 +71,7 @@ def lines_of(data):
     return data.decode("latin-1").split("\r\n")
 
 
-class Pane:
+class Pane(cleanup.Session):
     """A tmux pane with a shell in a fresh work directory that holds its own
     copy of the program."""
 
@@ -138,12 +138,8 @@ class Pane:
 @contextlib.contextmanager
 def pane_for(mode):
     """A pane of its own in a work directory of its own, closed afterwards."""
-    with cleanup.temporary_directory() as work:
-        pane = Pane(work, mode)
-        try:
-            yield pane
-        finally:
-            pane.close()
+    with cleanup.temporary_directory() as work, Pane(work, mode) as pane:
+        yield pane
 
 
 def expected_rows(transcript, status=0):

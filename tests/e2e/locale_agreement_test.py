@@ -29,8 +29,7 @@ LOCALES = [  # the locale's variables, and whether it says UTF-8
 
 
 def shown_after_typing(binary, workdir, variables):
-    terminal = Terminal(workdir)
-    try:
+    with Terminal(workdir) as terminal:
         terminal.type("env -u LC_ALL -u LC_CTYPE -u LANG %s QUENDRILVASTEUM_DRIVE_C=%s %s"
                       % (variables, shlex.quote(workdir), shlex.quote(binary)))
 
@@ -42,8 +41,6 @@ def shown_after_typing(binary, workdir, variables):
         terminal.send(TYPED + "x")
         terminal.wait(lambda: prompt_row().endswith("x"), variables + ": the typed characters")
         return (prompt_row() or "")[len(PROMPT):-1]
-    finally:
-        terminal.close()
 
 
 def main():

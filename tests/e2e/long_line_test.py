@@ -62,17 +62,12 @@ def typing_of(text, width):
 
 def run(binary, notice, term, columns, rows):
     label = "TERM=%s %dx%d" % (term, columns, rows)
-    session = ts.TypedSession(binary, notice, columns, rows, term, label)
-    try:
+    with ts.TypedSession(binary, notice, columns, rows, term, label) as session:
         session.start()
         session.introduction(minimum=1)
         text = long_text(ts.terminal_screen_width(columns))
         typing, phrase = typing_of(text, ts.terminal_screen_width(columns))
         session.phrase_entry([(typing, phrase)])
-    except ts.SessionStopped:
-        pass
-    finally:
-        session.close()
 
 
 def main():

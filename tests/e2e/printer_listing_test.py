@@ -101,9 +101,12 @@ def lost_printout_fails_the_end(notice):
         ('|false', (), [b'quendrilvasteum: the print command "false" failed (exit status 1)']),
         ('|cat >/dev/null; kill -KILL $$', (),
          [b'quendrilvasteum: the print command "cat >/dev/null; kill -KILL $$" failed (killed by signal 9)']),
-        # The shell starts, but not the pipeline: it says so, and fails.
-        ('|cat | cat >/dev/null', limited,
-         [None, b'quendrilvasteum: the print command "cat | cat >/dev/null" failed (exit status 2)']),
+        # The shell starts and takes the whole printout with its own builtins,
+        # but cannot start the pipeline after it: it says so, and fails. (Had it
+        # failed before reading, the program could meet a closed pipe first.)
+        ('|while read -r line; do :; done; cat | cat >/dev/null', limited,
+         [None, b'quendrilvasteum: the print command "while read -r line; do :; done; cat | cat >/dev/null"'
+          b' failed (exit status 2)']),
     ]
     with cleanup.temporary_directory() as work:
         session = ds.DeviceSession(notice, 'printer', 2, PHRASES)

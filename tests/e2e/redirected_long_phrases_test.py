@@ -8,6 +8,7 @@ columns or is one phrase alone."""
 import sys
 
 import cleanup
+from checks import check, exit_status
 import arrangement_model as model
 import screen_texts as texts
 from dialogue_model import Session
@@ -43,27 +44,20 @@ def listing_lines(output):
 def main():
     binary = sys.argv[1]
     answers = [str(MINIMUM)] + PHRASES + ["2", "n"]
-    failures = []
     with cleanup.temporary_directory() as drive_c:
         result = run_program(binary, ("\n".join(answers) + "\n").encode(), drive_c, CLOCK)
-    if result.returncode != 0:
-        failures.append(f"exit code {result.returncode}, stderr {result.stderr!r}")
+    check(result.returncode == 0, f"exit code {result.returncode}, stderr {result.stderr!r}")
     want = expected(binary)
-    if result.stdout != want:
-        failures.append("standard output differs from the model:\n"
-                        f"  got      {result.stdout!r}\n  expected {want!r}")
+    check(result.stdout == want, "standard output differs from the model:\n"
+          f"  got      {result.stdout!r}\n  expected {want!r}")
     long_phrases = {phrase.encode() for phrase in PHRASES if len(phrase) > 80}
     lines = listing_lines(result.stdout) if MENU_ANSWER.encode() in result.stdout else []
-    if not any(line in long_phrases for line in lines):
-        failures.append("the listing holds no phrase longer than a row: pick another clock")
+    check(any(line in long_phrases for line in lines),
+          "the listing holds no phrase longer than a row: pick another clock")
     for line in lines:
-        if len(line) > 80 and line not in long_phrases:
-            failures.append(f"a listing line of {len(line)} bytes that is not one phrase: {line!r}")
-    if failures:
-        print("\n".join(failures))
-        return 1
-    print("redirected long phrases: ok")
-    return 0
+        if len(line) > 80:
+            check(line in long_phrases, f"a listing line of {len(line)} bytes that is not one phrase: {line!r}")
+    return exit_status()
 
 
 if __name__ == '__main__':

@@ -6,10 +6,10 @@ and under a UTF-8 locale with the input ending inside a character, whose
 bytes are taken as they are."""
 
 import os
-import subprocess
 import sys
 
 import cleanup
+from checks import check, exit_status
 import arrangement_model as model
 from dialogue_model import Session
 from redirected_output import RedirectedOutput
@@ -24,7 +24,8 @@ PHRASES = [  # typed, taken
     ("", ""),
     ('"comma, inside"', "comma, inside"),
     ("  padded  ", "padded"),
-    ("a much longer phrase that takes up a good part of the row", "a much longer phrase that takes up a good part of the row"),
+    ("a much longer phrase that takes up a good part of the row",
+     "a much longer phrase that takes up a good part of the row"),
     ("zeta", "zeta"),
     ("eta", "eta"),
     ("theta", "theta"),
@@ -58,38 +59,29 @@ def main():
         want_out, want_results = expected(binary)
         with open(os.path.join(HERE, 'data', 'redirected_session.expected'), 'rb') as f:
             pinned = f.read()
-        failures = []
-        if want_out != pinned:
-            failures.append("the model's output differs from data/redirected_session.expected")
-        if result.returncode != 0:
-            failures.append(f"exit code {result.returncode}, stderr {result.stderr!r}")
-        if result.stdout != pinned:
-            failures.append("standard output differs from data/redirected_session.expected:\n"
-                            f"  got      {result.stdout[:2000]!r}\n  expected {pinned[:2000]!r}")
+        check(want_out == pinned, "the model's output differs from data/redirected_session.expected")
+        check(result.returncode == 0, f"exit code {result.returncode}, stderr {result.stderr!r}")
+        check(result.stdout == pinned, "standard output differs from data/redirected_session.expected:\n"
+              f"  got      {result.stdout[:2000]!r}\n  expected {pinned[:2000]!r}")
         try:
             with open(os.path.join(drive_c, 'results.txt'), 'rb') as f:
                 results = f.read()
         except FileNotFoundError:
             results = None
-        if results != want_results:
-            failures.append(f"results.txt is {results!r}, expected {want_results!r}")
+        check(results == want_results, f"results.txt is {results!r}, expected {want_results!r}")
         # The last answer without its line end is taken all the same.
         os.remove(os.path.join(drive_c, 'results.txt'))
         unended = run_program(binary, "\n".join(answers).encode(), drive_c, CLOCK)
-        if unended.returncode != 0 or unended.stdout != pinned:
-            failures.append(f"without the last line end: exit code {unended.returncode}, "
-                            f"output ends {unended.stdout[-60:]!r}, stderr {unended.stderr!r}")
+        check(unended.returncode == 0 and unended.stdout == pinned,
+              f"without the last line end: exit code {unended.returncode}, "
+              f"output ends {unended.stdout[-60:]!r}, stderr {unended.stderr!r}")
         # Under UTF-8 a character cut by the end keeps its byte: C3h is the glyph of U+251C.
         cut = run_program(binary, ("\n".join(answers) + "\xc3").encode('latin-1'), drive_c, CLOCK,
                           locale='C.UTF-8')
-        if cut.returncode != 0 or not cut.stdout.endswith('try again? (y/n) n\u251c\r\n'.encode()):
-            failures.append(f"ending inside a character: exit code {cut.returncode}, "
-                            f"output ends {cut.stdout[-60:]!r}, stderr {cut.stderr!r}")
-    if failures:
-        print("\n".join(failures))
-        return 1
-    print("redirected session: ok")
-    return 0
+        check(cut.returncode == 0 and cut.stdout.endswith('try again? (y/n) n\u251c\r\n'.encode()),
+              f"ending inside a character: exit code {cut.returncode}, "
+              f"output ends {cut.stdout[-60:]!r}, stderr {cut.stderr!r}")
+    return exit_status()
 
 
 if __name__ == '__main__':

@@ -158,9 +158,10 @@ def run_listing_with_resizes(session):
     if not same:
         differ = next(i for i in range(compared) if i >= len(tail) or tail[i] != scrolled[-compared + i])
         print("  from line %d: %r, expected %r" % (differ, tail[differ:differ + 3],
-                                                  scrolled[-compared + differ:][:3]))
+                                                   scrolled[-compared + differ:][:3]))
         print("  history ends", [t[:6] for t in tail[-5:]], "expected", [t[:6] for t in scrolled[-5:]])
-        print("  screen", [session.terminal.text()[r][:6] for r in range(6)], "model", [model.text(r)[:6] for r in range(1, 7)])
+        print("  screen", [session.terminal.text()[r][:6] for r in range(6)],
+              "model", [model.text(r)[:6] for r in range(1, 7)])
     session.plain_answer("", "n", "the answer")
     model.set_foreground(ts.BRIGHT_WHITE)
     return during
@@ -169,8 +170,7 @@ def run_listing_with_resizes(session):
 def main():
     binary = os.path.abspath(sys.argv[1])
     notice = makers_notice(binary)
-    session = ts.TypedSession(binary, notice, 80, 25, label="resize")
-    try:
+    with ts.TypedSession(binary, notice, 80, 25, label="resize") as session:
         session.start()
         # Some lines in the history before the program starts, so that a
         # redraw that loses lines of it, or pushes copies into it, shows.
@@ -191,10 +191,6 @@ def main():
         during = run_listing_with_resizes(session)
         print("%d of the %d resizes came before the listing was over" % (during, len(SMALLER) + 1))
         session.expect_normal_end()
-    except ts.SessionStopped:
-        pass
-    finally:
-        session.close()
     return exit_status()
 
 

@@ -94,9 +94,8 @@ def end_program(urxvt, workdir, ending):
 
 
 def check_cursor(workdir, binary, options, ending, light):
-    urxvt = Urxvt(workdir, write_script(workdir, binary), options=options)
     label = "urxvt %s, ended by %s" % (" ".join(options) or "in its own colours", ending)
-    try:
+    with Urxvt(workdir, write_script(workdir, binary), options=options) as urxvt:
         if not check(poll(lambda: os.path.exists(os.path.join(workdir, "before")), 15),
                      label + ": the shell's script runs"):
             return
@@ -129,8 +128,6 @@ def check_cursor(workdir, binary, options, ending, light):
             time.sleep(0.25)
         check(all(cell == before for cell in after),
               label + ": the cursor after the end looks as before, steady (%r, then %r)" % (before, after))
-    finally:
-        urxvt.close()
 
 
 def main():

@@ -10,6 +10,7 @@ import sys
 import threading
 
 import cleanup
+from checks import check, exit_status
 import screen_texts as texts
 from running import program_environment
 
@@ -86,11 +87,13 @@ def main():
         feed(range(1, EARLY + 1))
         # The program now waits at the menu of pass EARLY + 1.
         if counter.wait_for(EARLY + 1) < EARLY + 1:
-            print('the program stopped early'); return 1
+            print('the program stopped early')
+            return 1
         early_peak, early_fds = sample(program.pid)
         feed(range(EARLY + 1, MENU_PASSES + 1))
         if counter.wait_for(MENU_PASSES + 1) < MENU_PASSES + 1:
-            print('the program stopped early'); return 1
+            print('the program stopped early')
+            return 1
         late_peak, late_fds = sample(program.pid)
         program.stdin.write(b'1\nn\n')
         program.stdin.close()
@@ -103,20 +106,12 @@ def main():
           f'(bound: +{PEAK_TOLERANCE_KB} kB)')
     print(f'descriptors after {EARLY} passes: {early_fds}, after {MENU_PASSES}: {late_fds}')
     print(f'results-file runs: {separators}, exit code {code}')
-    failures = []
-    if late_peak > early_peak + PEAK_TOLERANCE_KB:
-        failures.append('peak memory grew')
-    if late_fds != early_fds:
-        failures.append('descriptors leaked')
+    check(late_peak <= early_peak + PEAK_TOLERANCE_KB, 'peak memory grew')
+    check(late_fds == early_fds, 'descriptors leaked')
     expected_file_runs = sum(1 for n in range(1, MENU_PASSES + 1) if n % 3 == 2)
-    if separators != expected_file_runs:
-        failures.append(f'expected {expected_file_runs} results-file runs')
-    if code != 0:
-        failures.append(f'exit code {code}')
-    if failures:
-        print('FAIL: ' + ', '.join(failures)); return 1
-    print('soak: ok')
-    return 0
+    check(separators == expected_file_runs, f'expected {expected_file_runs} results-file runs')
+    check(code == 0, f'exit code {code}')
+    return exit_status()
 
 
 if __name__ == '__main__':

@@ -17,7 +17,6 @@ import sys
 import threading
 import time
 
-import arrangement_model as model
 import cleanup
 import device_session as ds
 import running
@@ -279,7 +278,8 @@ def check_stdout_case(name, make_session, make_streams, status, stderr, stdout, 
             check(got_stdout == run.out[:4096], '%s: the full disk holds %d bytes, not the first 4096 written'
                   % (name, len(got_stdout or b'')))
         elif stdout == 'up to the first prompt':
-            check(got_stdout == up_to_first_prompt(run.out), '%s: the reader got %r' % (name, (got_stdout or b'')[-60:]))
+            check(got_stdout == up_to_first_prompt(run.out),
+                  '%s: the reader got %r' % (name, (got_stdout or b'')[-60:]))
         elif stdout is not None:
             check(got_stdout == stdout, '%s: standard output %r' % (name, got_stdout))
         for what, wanted, got in (('the printout', run.printed, run.printout()),

@@ -68,8 +68,8 @@ class Run:
             with open(self.path("screenrc"), "w") as f:
                 f.write(SCREEN_RC)
             command = "%s SCREENDIR=%s screen -c %s %s" % ("" if tmux_variable else "env -u TMUX -u TMUX_PANE",
-                                                            shlex.quote(screen_dir),
-                                                            shlex.quote(self.path("screenrc")), command)
+                                                           shlex.quote(screen_dir),
+                                                           shlex.quote(self.path("screenrc")), command)
         self.terminal.type(command)
         self.terminal.wait(lambda: read_file(self.path("status")), self.name + ": the end of the session",
                            timeout=30)

@@ -49,13 +49,8 @@ def check_terminfo():
 
 def run_session(binary, notice, term, columns, rows):
     label = "TERM=%s %dx%d" % ("(unset)" if term is None else term, columns, rows)
-    session = ts.TypedSession(binary, notice, columns, rows, term, label)
-    try:
+    with ts.TypedSession(binary, notice, columns, rows, term, label) as session:
         ts.run_whole_session(session)
-    except ts.SessionStopped:
-        pass
-    finally:
-        session.close()
 
 
 def main():

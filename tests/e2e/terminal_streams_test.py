@@ -29,7 +29,7 @@ MINIMUM_PROMPT = texts.MINIMUM_PROMPT.encode()
 MENU_PROMPT = texts.MENU_PROMPT.encode()
 
 
-class Pane:
+class Pane(cleanup.Session):
     """A fresh work directory with its own copy of the program, and a tmux
     pane whose shell runs it with a command line of the test's choosing."""
 
@@ -121,8 +121,7 @@ def check_log_while_typing(ending):
     signal at the menu's prompt."""
     what = "log, ended by %s" % signal.Signals(ending).name
     with cleanup.temporary_directory() as work:
-        pane = Pane(work)
-        try:
+        with Pane(work) as pane:
             log = pane.path("log")
             pane.run(redirection=">log")
             pid = pane.wait_for_pid(what)
@@ -137,8 +136,6 @@ def check_log_while_typing(ending):
                 check(pane.status() == 128 + ending, what + ": status %r" % pane.status())
                 check(read_bytes(log) == expected, what + ": the log holds everything written")
                 pane.check_put_back(what)
-        finally:
-            pane.close()
 
 
 def check_file_size_limit():
@@ -146,15 +143,15 @@ def check_file_size_limit():
     key wait, status 255, the file unchanged and the terminal put back."""
     what = "ulimit -f"
     with cleanup.temporary_directory() as work:
-        pane = Pane(work)
-        try:
+        with Pane(work) as pane:
             kept = b"".join(b"an earlier line of results number %04d\r\n" % n for n in range(100))
             with open(pane.path("drive_c/results.txt"), "wb") as f:
                 f.write(kept)
             pane.run(before="ulimit -f 1;")
             answers = ["3"] + PHRASES + ["4"]
             terminal = pane.terminal
-            terminal.wait(lambda: any(row.startswith("how few lines") for row in terminal.text()), what + ": the first prompt")
+            terminal.wait(lambda: any(row.startswith("how few lines") for row in terminal.text()),
+                          what + ": the first prompt")
             for answer in answers:
                 terminal.send(answer)
                 terminal.tmux("send-keys", "Enter")
@@ -169,8 +166,6 @@ def check_file_size_limit():
                 check(pane.status() == 255, what + ": status %r" % pane.status())
                 check(read_bytes(pane.path("drive_c/results.txt")) == kept, what + ": results.txt unchanged")
                 pane.check_put_back(what)
-        finally:
-            pane.close()
 
 
 def check_refused_output():
@@ -180,8 +175,7 @@ def check_refused_output():
     what = "> /dev/full"
     line = "quendrilvasteum: cannot write to standard output: No space left on device"
     with cleanup.temporary_directory() as work:
-        pane = Pane(work)
-        try:
+        with Pane(work) as pane:
             pane.run(redirection=">/dev/full")
             if pane.ended(what):
                 rows = pane.rows()
@@ -189,27 +183,23 @@ def check_refused_output():
                 check(shown is not None and rows[shown + 1] == "status=255",
                       what + ": the line, then status 255, shown below the screen: %r" % [r for r in rows if r])
                 pane.check_put_back(what)
-        finally:
-            pane.close()
 
 
 def check_ending_signal(ending):
     """A signal that ends the program at a prompt: the terminal put back, then death by that signal."""
     what = signal.Signals(ending).name
     with cleanup.temporary_directory() as work:
-        pane = Pane(work)
-        try:
+        with Pane(work) as pane:
             pane.run()
             terminal = pane.terminal
-            terminal.wait(lambda: any(row.startswith("how few lines") for row in terminal.text()), what + ": the first prompt")
+            terminal.wait(lambda: any(row.startswith("how few lines") for row in terminal.text()),
+                          what + ": the first prompt")
             pid = pane.pid()
             if pid is not None:
                 os.kill(pid, ending)
             if pane.ended(what):
                 check(pane.status() == 128 + ending, what + ": status %r" % pane.status())
                 pane.check_put_back(what)
-        finally:
-            pane.close()
 
 
 def check_without_controlling_terminal(redirection):
@@ -218,8 +208,7 @@ def check_without_controlling_terminal(redirection):
     to the log) and the typed keys are read; no break that nobody typed."""
     what = "setsid -w" + (" " + redirection if redirection else "")
     with cleanup.temporary_directory() as work:
-        pane = Pane(work)
-        try:
+        with Pane(work) as pane:
             log = pane.path("log")
             pane.run(wrapper="setsid -w", redirection=redirection)
             terminal = pane.terminal
@@ -244,8 +233,6 @@ def check_without_controlling_terminal(redirection):
                           what + ": the log holds the whole session, ending %r" % got[-40:])
                     check(b"*Break*" not in got, what + ": no break that nobody typed")
                 pane.check_put_back(what)
-        finally:
-            pane.close()
 
 
 def main():

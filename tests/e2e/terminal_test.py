@@ -59,7 +59,7 @@ def run_to_end(workdir, environment, ending, program="./probe", columns=80, rows
 def expected_rows():
     """Rows 1 to 23 of the probe's last screen: lines 7 to 26, then three more."""
     return ["line %02d" % n for n in range(7, 27)] + [" ".join(w for w, _ in COLOURED_WORDS), GLYPHS,
-                                                       "end of output"]
+                                                      "end of output"]
 
 
 def check_settings_put_back(workdir, what, terminal=None):
@@ -70,8 +70,7 @@ def check_settings_put_back(workdir, what, terminal=None):
 
 
 def check_normal_end(workdir):
-    terminal = run_to_end(workdir, "COLORTERM=", "normal")
-    try:
+    with run_to_end(workdir, "COLORTERM=", "normal") as terminal:
         screen = terminal.screen()
         rows = [text_of(row) for row in screen]
         check(rows[:23] == expected_rows(), "normal end: the last screen stays, as written")
@@ -100,14 +99,11 @@ def check_normal_end(workdir):
         history = [line.rstrip() for line in terminal.history()]
         scrolled = [line for line in history if line.startswith("line ")]
         check(scrolled == ["line %02d" % n for n in range(1, 7)], "the lines that scrolled off are in the scrollback")
-    finally:
-        terminal.close()
 
 
 def check_true_colour(workdir):
     # xterm-256color announces back colour erase: blanks come from erasing.
-    terminal = run_to_end(workdir, "COLORTERM=truecolor TERM=xterm-256color", "normal")
-    try:
+    with run_to_end(workdir, "COLORTERM=truecolor TERM=xterm-256color", "normal") as terminal:
         screen = terminal.screen()
         check([text_of(row) for row in screen[:23]] == expected_rows(), "true colour: the last screen as written")
         check_settings_put_back(workdir, "true colour")
@@ -115,51 +111,39 @@ def check_true_colour(workdir):
         brown = screen[20][len("blue red "):len("blue red brown")]
         check(all(fg == "38;2;170;85;0" for _, fg, _ in brown), "true colour: brown is AA5500h")
         check(all(bg == "48;2;0;0;0" for _, _, bg in screen[24][2:49]), "true colour: blanks of row 25 black")
-    finally:
-        terminal.close()
 
 
 def check_run_time_error(workdir):
-    terminal = run_to_end(workdir, "COLORTERM=", "error")
-    try:
+    with run_to_end(workdir, "COLORTERM=", "error") as terminal:
         rows = terminal.text()
         check(any(re.fullmatch(r"Device timeout in module KAVUL    at address [0-9A-F]{4}:[0-9A-F]{4}", row)
                   for row in rows), "run-time error: the report is on the screen")
         check("Hit any key to return to system" in rows, "run-time error: the key wait is on the screen")
         check(status_row(terminal) is not None and status_row(terminal)[1] == 255, "run-time error: exit status 255")
         check_settings_put_back(workdir, "run-time error", terminal)
-    finally:
-        terminal.close()
 
 
 def check_small_terminals(workdir, binary):
     # 60 x 10: a screen of 40 columns and 10 rows.
-    terminal = run_to_end(workdir, "COLORTERM=", "normal", columns=60, rows=10)
-    try:
+    with run_to_end(workdir, "COLORTERM=", "normal", columns=60, rows=10) as terminal:
         rows = terminal.text()
         check(rows[:8] == expected_rows()[-8:], "40 x 10: the last eight lines above the shell's output")
         check(status_row(terminal) == (9, 0), "40 x 10: exit status 0 below the last screen")
         check(rows[9].find("row 25 is kept") == 9, "40 x 10: the last row keeps its text")
         check_settings_put_back(workdir, "40 x 10")
-    finally:
-        terminal.close()
     for name in ("before", "after"):
         os.remove(os.path.join(workdir, name))
     # 39 columns: too small; one line on standard error, exit status 1, nothing drawn.
-    terminal = run_to_end(workdir, "", "normal", program=binary, columns=39, rows=25)
-    try:
+    with run_to_end(workdir, "", "normal", program=binary, columns=39, rows=25) as terminal:
         text = terminal.tmux("capture-pane", "-p", "-J")  # wrapped lines joined
         check("quendrilvasteum: the terminal is too small (39 columns, 25 rows)" in text,
               "39 columns: the reason on standard error")
         check(status_row(terminal) is not None and status_row(terminal)[1] == 1, "39 columns: exit status 1")
         check_settings_put_back(workdir, "39 columns")
-    finally:
-        terminal.close()
 
 
 def check_signals(workdir):
-    terminal = Terminal(workdir)
-    try:
+    with Terminal(workdir) as terminal:
         terminal.type("stty -g >before")
         terminal.wait(lambda: os.path.exists(os.path.join(workdir, "before")) and read(os.path.join(workdir, "before")),
                       "stty -g")
@@ -202,8 +186,6 @@ def check_signals(workdir):
         check(status_row(terminal) is not None and status_row(terminal)[1] == 128 + signal.SIGTERM,
               "SIGTERM: the shell sees death by SIGTERM")
         check_settings_put_back(workdir, "SIGTERM", terminal)
-    finally:
-        terminal.close()
 
 
 def main():

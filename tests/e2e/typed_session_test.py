@@ -107,7 +107,7 @@ def check_screen_dividers(screen, phrases):
             shown, fg = looks(screen)[row - 1][column - 1]
             if not check(shown == character and (character == " " or fg == code),
                          "dividers: row %d column %d is %r in %s (shown %r in %s)" % (row, column, character, code,
-                                                                                     shown, fg)):
+                                                                                      shown, fg)):
                 return
             column += 1
     check(text_of(screen[row]) == "" and text_of(screen[row + 1]) == texts.TRY_AGAIN.rstrip(),
@@ -115,8 +115,7 @@ def check_screen_dividers(screen, phrases):
 
 
 def check_whole_session(binary, notice):
-    session = ts.TypedSession(binary, notice, label="80x25")
-    try:
+    with ts.TypedSession(binary, notice, label="80x25") as session:
         lines, dividers = ts.run_whole_session(session)
         snapshots = session.snapshots
         check_introduction(snapshots["introduction"], notice)
@@ -132,18 +131,13 @@ def check_whole_session(binary, notice):
         # edited; with this clock the two outputs draw every one of them.
         check({phrase for _, phrase in lines + dividers} == set(typed),
               "every phrase typed with the editing keys comes out in the outputs")
-    except ts.SessionStopped:
-        pass
-    finally:
-        session.close()
 
 
 def check_break(binary, notice, how):
     """The break at a prompt with text typed and the cursor moved back:
     by Ctrl+C (byte 3) at the minimum, or by SIGINT at phrase 3. Either
     way the cursor goes to the end of the line before "*Break*"."""
-    session = ts.TypedSession(binary, notice, label="break by " + how)
-    try:
+    with ts.TypedSession(binary, notice, label="break by " + how) as session:
         session.start()
         if how == "Ctrl+C":
             session.introduction_screen()
@@ -179,18 +173,13 @@ def check_break(binary, notice, how):
               % (how, rows[prompt_row + 1]))
         check(read_file(session.path("before")) == read_file(session.path("after")),
               "%s: stty -g the same before and after" % how)
-    except ts.SessionStopped:
-        pass
-    finally:
-        session.close()
 
 
 def check_typed_before_start(binary, notice):
     """The minimum and Enter typed while the program is still starting, before
     it has made the terminal raw (the terminal then turns the Enter key's
     carriage return into a line feed): the answer is taken as typed."""
-    session = ts.TypedSession(binary, notice, label="typed before the start", pause_before=0.5)
-    try:
+    with ts.TypedSession(binary, notice, label="typed before the start", pause_before=0.5) as session:
         session.start()
         session.terminal.send("4", ts.ENTER)
         session.introduction_screen()
@@ -205,10 +194,6 @@ def check_typed_before_start(binary, notice):
             session.terminal.send("x")
             if session.terminal.poll(lambda: read_file(session.path("after")), timeout=0.5):
                 break
-    except ts.SessionStopped:
-        pass
-    finally:
-        session.close()
 
 
 def main():

@@ -19,7 +19,6 @@ import os
 import shlex
 import signal
 import sys
-import time
 
 import cleanup
 from checks import check, exit_status
@@ -78,8 +77,7 @@ def check_scrollback_across_grow_and_shrink(workdir, binary):
         f.write('i=1; while [ $i -le 70 ]; do echo "earlier line $i"; i=$((i + 1)); done\n')
         f.write("%s\n" % program_command(binary, os.path.join(workdir, "drive_c")))
         f.write("sleep 600\n")
-    xterm = XTerm(workdir, script)
-    try:
+    with XTerm(workdir, script) as xterm:
         if not check(poll(lambda: any(line.startswith(PROMPT.rstrip()) for line in xterm.screen_text()), 15),
                      "xterm: the program's first prompt"):
             return
@@ -96,8 +94,6 @@ def check_scrollback_across_grow_and_shrink(workdir, binary):
         after = trimmed(xterm.everything())
         check(after == before, "xterm back at 80 x 25: the scrollback and screen hold the same lines as before "
               "(%d lines before, %d after)" % (len(before), len(after)))
-    finally:
-        xterm.close()
 
 
 def screen_box(shot, window):

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# "A && B || fail" here fails when either A or B does, as meant:
+# shellcheck disable=SC2015
 # The release artifacts that scripts/package built, checked as their users get them:
 # - the Debian package: lintian finds no error and no warning; it holds the
 #   program, the manual page, README and copyright, with the version of

@@ -2,6 +2,9 @@
 # The layer check on a scratch copy of the sources: the tree as it stands
 # passes, and each include planted against the layers (a row below) makes it
 # fail, naming the file; an include that keeps to the layers still passes.
+# A check's second argument is a command evaluated when it runs, in single
+# quotes so that it expands then:
+# shellcheck disable=SC2016
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/check-layers-test.XXXXXX")

@@ -15,14 +15,14 @@ import subprocess
 import tempfile
 import threading
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-
 import arrangement_model
 import cleanup
 import typed_session
 from checks import check
 from screen_model import ScreenModel
 from tmux_terminal import FOREGROUND_CODE, Terminal
+
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 # The typed session's frozen clock, 2026-12-22 13:45:30.25 UTC.
 FROZEN_TIME = "2026-12-22T13:45:30.250Z"
@@ -40,7 +40,7 @@ class PageError(ValueError):
     """A request the driver could not carry out."""
 
 
-class PageBrowser:
+class PageBrowser(cleanup.Session):
     """One headless Chromium with the page, in a temporary directory of its own."""
 
     def __init__(self, page_directory, modules):

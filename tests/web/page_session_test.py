@@ -17,7 +17,6 @@ usage: page_session_test.py PROGRAM PAGE_DIRECTORY NODE_MODULES [--first]
 (PROGRAM: the Linux build, which gives the maker's notice the page must show;
 --first: only the whole typed session, and that nothing comes from elsewhere.)"""
 
-import os
 import struct
 import sys
 import zlib
@@ -102,7 +101,6 @@ def check_devices(session):
           "the results file is the same after a reload")
 
 
-
 def check_printout(browser, notice):
     """The printer output: the printout panel shows the job at the end, and its
     download gives the printed bytes."""
@@ -149,8 +147,8 @@ def check_two_tabs_appending(browser, notice):
         sessions[tab].terminal.send(ts.ENTER)
     for tab in phrases:
         terminal = sessions[tab].terminal
-        terminal.wait(lambda: terminal.text()[0] == "results written to file c:\\results.txt", "%s: the file output" % tab,
-                      timeout=60)
+        terminal.wait(lambda: terminal.text()[0] == "results written to file c:\\results.txt",
+                      "%s: the file output" % tab, timeout=60)
     stored = bytes(browser.request("stored", tab="left", file=RESULTS) or [])
     lines = stored.split(b"\r\n")
     for tab in phrases:
@@ -159,7 +157,8 @@ def check_two_tabs_appending(browser, notice):
         check(own == expected, "%s: every line of the tab's run is in the file, in order (%d of %d)" % (
             tab, len(own), len(expected)))
     check(lines.count(b"-" * 51) == 2, "a separator for each tab's run")
-    check(len(stored) == sum(len(results_bytes(phrases[tab], minimum, 1)) for tab in phrases), "nothing else in the file")
+    check(len(stored) == sum(len(results_bytes(phrases[tab], minimum, 1)) for tab in phrases),
+          "nothing else in the file")
 
 
 def png_pixels(path):
@@ -317,8 +316,7 @@ def check_accessibility(browser):
 
 def main():
     notice = makers_notice(program)
-    browser = pb.PageBrowser(page_directory, modules)
-    try:
+    with pb.PageBrowser(page_directory, modules) as browser:
         check_whole_session(browser, notice)
         if not FIRST_ONLY:
             check_printout(browser, notice)
@@ -331,8 +329,6 @@ def main():
             check_history_and_paste(browser)
         off = browser.request("offPage")
         check(off == [], "the page loads nothing from elsewhere (%s)" % off[:3])
-    finally:
-        browser.close()
     return exit_status()
 
 

@@ -219,8 +219,11 @@ def check_blocked_storage(browser):
     tab = "blocked"
     browser.request("open", tab=tab, origin="blocked", script_first=NO_STORAGE)
     terminal = pb.PageTerminal(browser, tab)
-    said = lambda: [m for m in browser.request("run", tab=tab, script="return window.quendrilvasteumPage.messages")
-                    if "does not let the page keep files" in m]
+
+    def said():
+        return [m for m in browser.request("run", tab=tab, script="return window.quendrilvasteumPage.messages")
+                if "does not let the page keep files" in m]
+
     check(terminal.poll(said, 2), "the page says at once that it may keep no files")
     screen = file_output(browser, tab, 2, ["blocked %d" % k for k in range(10)])
     check(any(row.startswith("Device I/O error in module") for row in screen),
@@ -228,8 +231,7 @@ def check_blocked_storage(browser):
 
 
 def main():
-    browser = pb.PageBrowser(page_directory, modules)
-    try:
+    with pb.PageBrowser(page_directory, modules) as browser:
         check_writes_across_blocks(browser)
         check_earlier_page_file(browser)
         check_two_insecure_tabs(browser)
@@ -237,8 +239,6 @@ def main():
         check_blocked_storage(browser)
         off = browser.request("offPage")
         check(off == [], "the page loads nothing from elsewhere (%s)" % off[:3])
-    finally:
-        browser.close()
     return exit_status()
 
 

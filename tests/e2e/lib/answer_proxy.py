@@ -25,7 +25,6 @@ import os
 import re
 import select
 import signal
-import struct
 import sys
 import termios
 import time

@@ -17,12 +17,9 @@ def seen_screen(terminal):
     """The terminal's rows as cells (character, foreground, background), as
     an attached client shows them."""
     # One row more for the client's status line, so the window keeps its size.
-    viewer = Terminal(terminal.workdir, terminal.columns, terminal.rows + 1)
-    try:
+    with Terminal(terminal.workdir, terminal.columns, terminal.rows + 1) as viewer:
         viewer.type("exec env -u TMUX -u TMUX_PANE tmux -S %s attach" % shlex.quote(terminal.socket))
         expected = terminal.text()
         viewer.wait(lambda: [text_of(row) for row in viewer.screen()[:terminal.rows]] == expected,
                     "the attached client's view of the terminal")
         return viewer.screen()[:terminal.rows]
-    finally:
-        viewer.close()

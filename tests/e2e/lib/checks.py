@@ -1,7 +1,10 @@
 """The checks of an end-to-end test: each failed check is printed at once and
-remembered; the test's exit status says whether any failed."""
+remembered in the one failure list; the test's exit status says whether any
+failed. Also the one wait for a condition, poll."""
 
+import subprocess
 import threading
+import time
 
 failures = []
 _lock = threading.Lock()
@@ -14,6 +17,23 @@ def check(condition, what):
             failures.append(what)
             print("FAIL:", what, flush=True)
     return bool(condition)
+
+
+def poll(condition, timeout, interval=0.02):
+    """Whether condition comes to hold within timeout seconds, asked every
+    interval seconds. A condition that raises what a thing not there yet
+    raises (a row not drawn, a file not written, a terminal gone or a
+    command failing) does not hold yet."""
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            if condition():
+                return True
+        except (IndexError, OSError, ValueError, subprocess.CalledProcessError):
+            pass
+        if time.monotonic() >= deadline:
+            return False
+        time.sleep(interval)
 
 
 def exit_status():

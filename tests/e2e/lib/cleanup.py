@@ -72,6 +72,20 @@ def remove_tree(path):
     shutil.rmtree(path, ignore_errors=True)
 
 
+class Session:
+    """What a test opens for a while, a terminal, a window or a session of
+    the program, each with its close(): `with Terminal(...) as terminal:`
+    closes it when the block ends, however it ends. (The registry above
+    closes what a test ended by a signal leaves open.)"""
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, kind, error, trace):
+        self.close()
+        return False
+
+
 @contextlib.contextmanager
 def temporary_directory(prefix="qv-e2e-"):
     """A fresh directory for the block, removed after it and in any case when the test ends."""

@@ -3,7 +3,6 @@ run on the built program with redirected input and output and a frozen clock,
 and the bytes they should leave behind: the redirected output, the file and
 the printer stream, and the run-time error report of a failure."""
 
-import os
 import re
 import shlex
 import subprocess

@@ -14,9 +14,9 @@ import os
 import re
 import signal
 import subprocess
-import time
 
 import cleanup
+import checks
 from checks import check
 
 SGR = re.compile(r"\x1b\[([0-9;:]*)m")
@@ -99,7 +99,7 @@ refuse_new_terminals = cleanup.refuse_new
 test_ending = cleanup.ending
 
 
-class Terminal:
+class Terminal(cleanup.Session):
     """A private tmux server with one window of columns x rows running an interactive sh."""
 
     started = 0
@@ -168,17 +168,8 @@ class Terminal:
         return self.tmux("display-message", "-p", "#{pane_tty}").strip()
 
     def poll(self, condition, timeout):
-        """Whether condition comes to hold within timeout seconds."""
-        deadline = time.monotonic() + timeout
-        while True:
-            try:
-                if condition():
-                    return True
-            except (IndexError, OSError, ValueError, subprocess.CalledProcessError):
-                pass
-            if time.monotonic() >= deadline:
-                return False
-            time.sleep(0.02)
+        """Whether condition comes to hold within timeout seconds (checks.poll)."""
+        return checks.poll(condition, timeout)
 
     def wait(self, condition, what, timeout=10.0):
         """Polls condition until it holds; a timeout is a failed check, with the screen shown."""

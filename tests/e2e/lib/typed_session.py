@@ -20,10 +20,10 @@ import shutil
 import tempfile
 import subprocess
 import threading
-import time
 
 import arrangement_model as arrangement
 import cleanup
+import checks
 from checks import check
 from running import clean_faketime_leftovers
 from screen_model import ScreenModel
@@ -85,7 +85,7 @@ def terminal_screen_width(columns):
     return 80 if columns >= 80 else 40
 
 
-class TypedSession:
+class TypedSession(cleanup.Session):
     """One run of the program in a fresh terminal, in a temporary directory of
     its own, followed by a screen model."""
 
@@ -100,7 +100,8 @@ class TypedSession:
         self.notice = notice
         self.label = label or "%s %dx%d" % (term, columns, rows)
         # Where TERM is unset or has no entry, the program says so in a line after the end.
-        self.notes_after_end = 1 if term is None or subprocess.run(["infocmp", term], capture_output=True).returncode else 0
+        no_entry = term is None or subprocess.run(["infocmp", term], capture_output=True).returncode != 0
+        self.notes_after_end = 1 if no_entry else 0
         self.model = ScreenModel(terminal_screen_width(columns), rows)
         self.random = arrangement.RandomSource()
         self.minimum = 0
@@ -137,6 +138,11 @@ class TypedSession:
     def start(self):
         self.terminal.type("sh ./run")
 
+    def __exit__(self, kind, error, trace):
+        """Closes the session; a session stopped (its failure recorded) ends the block quietly."""
+        self.close()
+        return kind is not None and issubclass(kind, SessionStopped)
+
     def close(self):
         """Kills the terminal; a program still running goes with it (SIGHUP),
         and so does faketime, whose files are then removed; then the directory.
@@ -149,9 +155,7 @@ class TypedSession:
                 if self.workdir is not None:
                     faketime = read_file(self.path("pid"))
                     if faketime.isdigit():
-                        deadline = time.monotonic() + 5
-                        while os.path.exists("/proc/" + faketime) and time.monotonic() < deadline:
-                            time.sleep(0.02)
+                        checks.poll(lambda: not os.path.exists("/proc/" + faketime), 5)
                     clean_faketime_leftovers()
                     shutil.rmtree(self.workdir, ignore_errors=True)
         cleanup.unregister(self._cleanup)

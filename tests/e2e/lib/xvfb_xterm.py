@@ -18,9 +18,9 @@ import os
 import select
 import struct
 import subprocess
-import time
 
 import cleanup
+import checks
 from checks import check
 
 
@@ -36,17 +36,9 @@ def _stop(process):
 
 
 def poll(condition, timeout):
-    """Whether condition comes to hold within timeout seconds."""
-    deadline = time.monotonic() + timeout
-    while True:
-        try:
-            if condition():
-                return True
-        except (OSError, ValueError, IndexError, subprocess.CalledProcessError):
-            pass
-        if time.monotonic() >= deadline:
-            return False
-        time.sleep(0.05)
+    """Whether condition comes to hold within timeout seconds (checks.poll,
+    asked less often: a condition here is often a screenshot)."""
+    return checks.poll(condition, timeout, interval=0.05)
 
 
 class Screenshot:
@@ -90,7 +82,7 @@ class Screenshot:
         return min(xs), min(ys), max(xs) + 1, max(ys) + 1
 
 
-class XTerm:
+class XTerm(cleanup.Session):
     """A private Xvfb with one xterm of columns x rows running `sh script`;
     the script's first act should be `tty >"$QV_TTY_FILE"`."""
 
@@ -109,8 +101,8 @@ class XTerm:
         env.update(environment or {})
         self.env = env
         command = self._command(columns, rows, options, script)
-        self.xterm = subprocess.Popen(command, env=env, cwd=workdir, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                      start_new_session=True)
+        self.xterm = subprocess.Popen(command, env=env, cwd=workdir, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL, start_new_session=True)
         if not poll(lambda: os.path.exists(self.tty_file) and open(self.tty_file).read().strip(), 15):
             raise RuntimeError("the xterm did not start its script")
         self.tty = open(self.tty_file).read().strip()
@@ -126,8 +118,8 @@ class XTerm:
         read_end, write_end = os.pipe()
         try:
             self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                                          "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                         start_new_session=True)
+                                          "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                                         stderr=subprocess.DEVNULL, start_new_session=True)
         finally:
             os.close(write_end)
         number = b""

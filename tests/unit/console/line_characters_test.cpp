@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "console/line_editor_commands.h"
+#include "console/edit_command.h"
 #include "platform/code_page_437.h"
 #include "platform/key_decoder.h"
 #include "platform/utf8_text.h"

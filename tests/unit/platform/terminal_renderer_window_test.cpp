@@ -184,6 +184,33 @@ TEST(TerminalRendererWindow, ATerminalThatRewrapsKeepsItsScrollbackThroughAResiz
     }
 }
 
+// On a terminal that moves on at once after its last column and cannot
+// insert, the last cell of the window's bottom row is owed until the row
+// moves up. After a redraw the row's look is not known: its owed cell is
+// sent once the row is no longer at the bottom, whatever the cell held
+// before the window narrowed.
+TEST(TerminalRendererWindow, AnOwedLastCellIsSentAfterARedrawWhenItsRowMovesUp) {
+    TerminalCapabilities ansi = kNoBce;
+    ansi.movesOnAfterLastColumn = true;
+    Rig rig(ansi, numberedLines("before", 30));
+    rig.console.clearScreen();
+    for (int row = 1; row <= 24; ++row) rig.console.writeLine(std::string(18, 'x'));
+    rig.console.moveCursor(10, 5);
+    rig.machine.display.setCursorShape(CursorShape::Underline);
+    rig.renderer.present();
+    // In one frame: the blank after row 10's text takes another foreground
+    // (it looks the same), the window is made 19 x 10 with row 10, where the
+    // cursor stood, at its bottom, drawn again, and the cursor goes two rows
+    // lower, so that rows 1 and 2 go up and row 10 with them.
+    rig.console.setForeground(console::colors::BrightWhite);
+    rig.console.putCell(10, 19, ' ');
+    rig.console.moveCursor(12, 5);
+    rig.resize(19, 10);
+    ASSERT_FALSE(rig.window.fault()) << *rig.window.fault();
+    ASSERT_EQ(rig.window.rowText(8), std::string(18, 'x'));
+    EXPECT_EQ(rig.window.cell(8, 19).background, 0) << "the last cell of row 10 was left in the terminal's own colours";
+}
+
 TEST(TerminalRendererWindow, ALineThatScrollsOffReachesTheScrollbackOnceWhateverTheWindow) {
     struct {
         int line;

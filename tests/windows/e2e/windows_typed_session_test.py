@@ -26,24 +26,18 @@ UNDERLINE, HALF_BLOCK = 25, 50
 
 
 def check_whole_session(tools, notice):
-    session = ws.WindowsTypedSession(tools, notice, "Windows console 80x25")
-    try:
+    with ws.WindowsTypedSession(tools, notice, "Windows console 80x25") as session:
         lines, dividers = ts.run_whole_session(session)
         typed = [phrase for _, phrase in ts.PHRASE_TYPING]
         check({phrase for _, phrase in lines + dividers} == set(typed),
               "every phrase typed with the editing keys comes out in the outputs")
-    except ts.SessionStopped:
-        pass
-    finally:
-        session.close()
 
 
 def check_cursor_shape_and_break(tools, notice):
     """At the minimum: the underline while typing over, the half block after
     Ins, the underline again after Left; then Ctrl+C with the cursor moved
     back: "*Break*" after the typed text, the key wait, and the end."""
-    session = ws.WindowsTypedSession(tools, notice, "cursor shape and the break")
-    try:
+    with ws.WindowsTypedSession(tools, notice, "cursor shape and the break") as session:
         session.start()
         session.introduction_screen()
         console = session.terminal
@@ -67,10 +61,6 @@ def check_cursor_shape_and_break(tools, notice):
             console.poll(console.ended, timeout=0.5)
         if session.expect_ended(0):
             session.expect_console_put_back()
-    except ts.SessionStopped:
-        pass
-    finally:
-        session.close()
 
 
 def main():

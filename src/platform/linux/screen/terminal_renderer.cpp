@@ -1,6 +1,6 @@
-// The renderer's frame: a present, a scroll left to the terminal, a redraw
-// asked for, and the ending. The window, the rows, their last column, the
-// cursor and the output each have a file of their own beside this one.
+// The renderer's frame: a present, a scroll left to the terminal, and the
+// ending. A resize and the window, the rows, their last column, the cursor
+// and the output each have a file of their own beside this one.
 #include "platform/linux/screen/terminal_renderer.h"
 
 #include <algorithm>
@@ -119,17 +119,6 @@ bool TerminalRenderer::beforeScroll(const DisplayMemory&, int top, int bottom, C
     newRow.leaveBlank(blankShown ? blank : Cell{' ', static_cast<std::uint8_t>(attribute_)});
     flushIfLarge();
     return blankShown;
-}
-
-void TerminalRenderer::redrawAll() {
-    wholeScreenWanted_ = true;
-    if (cursorRow_ != 0) cursorRowAtRedraw_ = cursorRow_;
-    cursorRow_ = cursorColumn_ = 0;
-    attribute_ = -1;
-    regionTop_ = regionBottom_ = 0;
-    cursorShown_ = Known::Unknown;
-    cursorShape_ = CursorShape::Hidden;
-    cursorColorInForce_ = false;
 }
 
 void TerminalRenderer::finish() {

@@ -21,10 +21,11 @@
 // ever reaches the terminal as a control code.
 //
 // The renderer's parts, each in a file of its own: the frame, scrolls and
-// the ending (terminal_renderer.cpp), the window (_window), the general path
-// through the changed rows (_rows) and at their last column (_last_column),
-// the cursor (_cursor), the colours and the output buffer (_output), and the
-// fast paths, which give the general path's bytes exactly (_fast_paths).
+// the ending (terminal_renderer.cpp), a resize and the window (_resize), the
+// general path through the changed rows (_rows) and at their last column
+// (_last_column), the cursor (_cursor), the colours and the output buffer
+// (_output), and the fast paths, which give the general path's bytes exactly
+// (_fast_paths).
 #pragma once
 
 #include <cstdint>
@@ -34,10 +35,10 @@
 
 #include "platform/display_memory.h"
 #include "platform/glyph_encoding.h"
+#include "platform/linux/screen/color_codes.h"
 #include "platform/linux/screen/cursor_motion.h"
 #include "platform/linux/screen/output_buffer.h"
 #include "platform/linux/screen/shadow_row.h"
-#include "platform/linux/screen/terminal_colors.h"
 #include "platform/linux/screen/window_view.h"
 #include "platform/linux/terminal/terminal_capabilities.h"
 #include "platform/terminal.h"
@@ -61,7 +62,8 @@ public:
     bool beforeScroll(const DisplayMemory& memory, int top, int bottom, Cell blank) override;
 
     // Forgets everything about the terminal: the next present draws the whole
-    // screen again (after a resize or when the program is continued).
+    // screen again (after a resize or when the program is continued;
+    // terminal_renderer_resize.cpp tells a resize's way here).
     void redrawAll();
     // A check asked at every present whether the whole screen is wanted again
     // (the terminal resized or continued, perhaps with another width).
@@ -89,9 +91,10 @@ private:
     int height() const { return memory_.height(); }
     ShadowRow& shadowRow(int row) { return shadowRows_[shadow_[static_cast<std::size_t>(row - 1)]]; }
 
-    // The window (terminal_renderer_window.cpp).
+    // A resize and the window (terminal_renderer_resize.cpp).
     void drawWholeScreen();
     void bringIntoView(int row);
+    void showRowsFrom(int row);
     void pushRowsUp(int count);
     void forgetRows(int from, int to);
     void forgetRowsInView();

@@ -72,6 +72,7 @@ void TerminalRenderer::syncRow(int row) {
     // The last cell of a row where sending it would scroll goes its own way.
     const bool lastCellApart = drawnTo == w && lastCellScrolls(row);
     if (lastCellApart) --drawnTo;
+    int sentTo = 0;
     for (int column = first; column <= drawnTo; ++column) {
         const Cell cell = cells[column - 1];
         if (known && sameLook(cell, shadow[column - 1])) continue;
@@ -84,8 +85,9 @@ void TerminalRenderer::syncRow(int row) {
             column = putRun<true>(cells, shadow, column, drawnTo);
         else
             column = putRun<false>(cells, nullptr, column, drawnTo);
-        shown.sentTo(column);
+        sentTo = column;
     }
+    shown.sentTo(sentTo);
     // A cell owed already is sent whatever the shadow holds for it.
     const bool lastCellWanted =
         lastCellApart && (shown.lastCellOwed || !(known && sameLook(cells[w - 1], shadow[w - 1])));
@@ -104,6 +106,11 @@ void TerminalRenderer::syncRow(int row) {
     const int storedTo = lastCellOwed ? last - 1 : last;
     std::memcpy(static_cast<void*>(shadow + (first - 1)), cells + (first - 1),
                 static_cast<std::size_t>(std::max(0, storedTo - first + 1)) * sizeof(Cell));
+    // On a row whose look was not known, what the terminal shows in an owed
+    // last cell is not known either: the shadow holds a cell unlike the one
+    // owed there, so that the cell is sent once it can be.
+    if (lastCellOwed && !known)
+        shadow[w - 1] = Cell{static_cast<std::uint8_t>(cells[w - 1].character ^ 1), cells[w - 1].attribute};
     shown.known = true;
     flushIfLarge();
 }

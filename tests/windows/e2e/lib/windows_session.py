@@ -92,7 +92,7 @@ class WindowsTypedSession(ts.TypedSession):
         if not console.wait(console.ended, "%s: the program's end" % self.label):
             return False
         return check(console.exit_code == code, "%s: exit code %s, expected %d" % (self.label, console.exit_code,
-                                                                                  code))
+                                                                                   code))
 
     def expect_console_put_back(self):
         """The console as the program found it: the lines it showed, its size,
@@ -113,7 +113,6 @@ class WindowsTypedSession(ts.TypedSession):
     def expect_normal_end(self):
         if self.expect_ended(0):
             self.expect_console_put_back()
-
 
 
 def run_windows_program(tools, stdin_bytes, drive_c, clock=None, printer=None, timeout=120):

@@ -18,9 +18,9 @@ process (the helper's terminate) and its Wine processes by their pids.
 import os
 import subprocess
 import threading
-import time
 
 import cleanup
+import checks
 from checks import check
 from tmux_terminal import FOREGROUND_CODE, Key
 
@@ -59,7 +59,7 @@ def wine(*arguments, **options):
     return subprocess.Popen([WINE] + list(arguments), **options)
 
 
-class WineConsole:
+class WineConsole(cleanup.Session):
     """The program in a windowless console, and the helper attached to it."""
 
     def __init__(self, launcher, helper, program, environment, lines_before=0, clock=None, columns=80, rows=25):
@@ -173,16 +173,8 @@ class WineConsole:
         return int(self.command("input")[0].split()[1], 16)
 
     def poll(self, condition, timeout):
-        deadline = time.monotonic() + timeout
-        while True:
-            try:
-                if condition():
-                    return True
-            except (IndexError, OSError, ValueError):
-                pass
-            if time.monotonic() >= deadline:
-                return False
-            time.sleep(0.02)
+        """Whether condition comes to hold within timeout seconds (checks.poll)."""
+        return checks.poll(condition, timeout)
 
     def wait(self, condition, what, timeout=10.0):
         if self.poll(condition, timeout):

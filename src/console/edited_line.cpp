@@ -1,15 +1,9 @@
-#include "console/line_editor_text.h"
+// The line being typed, edited (edited_line.h); its word moves are in word_moves.cpp.
+#include "console/edited_line.h"
 
 #include <algorithm>
 
 namespace console {
-
-namespace {
-
-// Letters and digits make words; every other byte separates them.
-bool isWordCharacter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
-
-}  // namespace
 
 bool EditedLine::type(std::string_view characters) {
     const std::size_t count = characters.size();
@@ -33,16 +27,6 @@ bool EditedLine::right() {
 
 void EditedLine::left() {
     if (editPosition_ > 0) --editPosition_;
-}
-
-void EditedLine::wordLeft() {
-    while (editPosition_ > 0 && !isWordCharacter(text_[editPosition_ - 1])) --editPosition_;
-    while (editPosition_ > 0 && isWordCharacter(text_[editPosition_ - 1])) --editPosition_;
-}
-
-void EditedLine::wordRight() {
-    while (editPosition_ < text_.size() && isWordCharacter(text_[editPosition_])) ++editPosition_;
-    while (editPosition_ < text_.size() && !isWordCharacter(text_[editPosition_])) ++editPosition_;
 }
 
 void EditedLine::eraseLine() {

@@ -1,4 +1,4 @@
-#include "platform/linux/screen/terminal_colors.h"
+#include "platform/linux/screen/color_codes.h"
 
 namespace platform::linux_host {
 

@@ -1,6 +1,16 @@
-// The renderer and the terminal's window: the whole screen drawn (at the
-// first frame and after a redraw is asked for), the view moved to show a
-// row, rows pushed up into the scrollback, and rows forgotten.
+// A resize of the terminal's window, and the renderer's part in the window:
+// the whole screen drawn (at the first frame and after a redraw is asked
+// for), the view moved to show a row, rows pushed up into the scrollback, and
+// rows forgotten.
+//
+// A resize from the signal to the screen drawn again: SIGWINCH's handler
+// (process/signal_policy.cpp) notes that a redraw is wanted and makes the
+// session's wake descriptor readable (terminal/terminal_session.cpp), which
+// ends a wait for a key (keys/terminal_keyboard.cpp). The next present, or
+// the next scroll of a listing, which waits for no key, takes the request
+// (terminal_renderer.cpp) and calls redrawAll below; drawWholeScreen then
+// asks the window's size and lets the window view (window_view.h) say which
+// rows of the screen the new window shows. W and H never change.
 #include <algorithm>
 
 #include "platform/linux/screen/cell_looks.h"
@@ -8,6 +18,19 @@
 #include "platform/linux/screen/terminal_renderer.h"
 
 namespace platform::linux_host {
+
+// Everything the renderer knows of the terminal is forgotten; the next
+// present draws the whole screen again.
+void TerminalRenderer::redrawAll() {
+    wholeScreenWanted_ = true;
+    if (cursorRow_ != 0) cursorRowAtRedraw_ = cursorRow_;
+    cursorRow_ = cursorColumn_ = 0;
+    attribute_ = -1;
+    regionTop_ = regionBottom_ = 0;
+    cursorShown_ = Known::Unknown;
+    cursorShape_ = CursorShape::Hidden;
+    cursorColorInForce_ = false;
+}
 
 void TerminalRenderer::drawWholeScreen() {
     wholeScreenWanted_ = false;
@@ -73,15 +96,11 @@ void TerminalRenderer::drawWholeScreen() {
 // them) leave it without going up again: the rows in view are drawn again.
 void TerminalRenderer::bringIntoView(int row) {
     if (row < view_.firstRow()) {
-        view_.showFrom(row);
-        forgetRowsInView();
+        showRowsFrom(row);
         return;
     }
     const int copied = std::min(view_.rowsInViewInScrollback(), row - view_.lastRow());
-    if (copied > 0) {
-        view_.showFrom(view_.firstRow() + copied);
-        forgetRowsInView();
-    }
+    if (copied > 0) showRowsFrom(view_.firstRow() + copied);
     while (row > view_.lastRow() && view_.shownRows() > 0) {
         syncRows(view_.firstRow(), view_.lastRow());
         const int firstBefore = view_.firstRow();
@@ -91,7 +110,22 @@ void TerminalRenderer::bringIntoView(int row) {
         view_.pushedUp(count);
         forgetRows(firstBefore, view_.firstRow() - 1);
         forgetRows(lastBefore + 1, view_.lastRow());
+        // They come in on new lines, blank.
+        for (int comingIn = lastBefore + 1; comingIn <= view_.lastRow(); ++comingIn) shadowRow(comingIn).width = 0;
         memory_.markRowsChanged(lastBefore + 1, view_.lastRow());
+    }
+}
+
+// The view starts at another row, its rows drawn again on the window's
+// lines where they stand, which keep how wide they were.
+void TerminalRenderer::showRowsFrom(int row) {
+    std::vector<int> widths;
+    for (int shown = view_.firstRow(); shown <= view_.lastRow(); ++shown) widths.push_back(shadowRow(shown).width);
+    view_.showFrom(row);
+    forgetRowsInView();
+    for (int shown = view_.firstRow(); shown <= view_.lastRow(); ++shown) {
+        const auto line = static_cast<std::size_t>(view_.windowRow(shown) - view_.rowsAbove() - 1);
+        shadowRow(shown).width = line < widths.size() ? widths[line] : 0;
     }
 }
 

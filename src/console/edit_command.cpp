@@ -1,4 +1,4 @@
-#include "console/line_editor_commands.h"
+#include "console/edit_command.h"
 
 #include <array>
 

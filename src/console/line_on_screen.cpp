@@ -1,4 +1,4 @@
-#include "console/line_editor_screen.h"
+#include "console/line_on_screen.h"
 
 #include <algorithm>
 

@@ -33,6 +33,7 @@ public:
     void left();
     void home() { editPosition_ = 0; }
     void end() { editPosition_ = text_.size(); }
+    // The word moves (word_moves.cpp), Ctrl+Left and Ctrl+Right.
     // Left over separators, then over the word: to the word's first character, or 0.
     void wordLeft();
     // Right over the word, then over separators: to the next word's first character, or the end.
