@@ -88,7 +88,7 @@ def main():
               % (statistics.median(with_history) * 1e3, statistics.median(with_history) / statistics.median(native)))
 
         files = ["quendrilvasteum.wasm", "quendrilvasteum.js", "page.js", "page_screen.js", "page_keyboard.js",
-                 "page_drive_c.js"]
+                 "page_drive_c.js", "page_fit.js", "page_typing.js", "service_worker.js"]
         size = sum(os.path.getsize(os.path.join(page_directory, name)) for name in files)
         print("page size: %d bytes of WebAssembly and script (%s)" % (size, ", ".join(files)))
         print("size: ratio %.2f of 1 MB (target <= 1.00): %s" % (size / 1e6, "within" if size <= 1e6 else "OVER"))

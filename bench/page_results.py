@@ -5,11 +5,11 @@
   transaction of its own) in the page, from the menu's Enter to the next
   wait for a key, beside a bare script in the same tab that stores the same
   lines, each in a readwrite transaction of its own (the floor of the
-  browser's storage), the two taken in turn; the medians and their ratio
+  browser's storage), the two taken in turn, each first every other round; the medians and their ratio
   (target: at most 1.5), and the native program's same run for comparison;
 - the cost of a line appended to a results file of 1 MB against that of a
-  line appended to an empty one, in runs of about 1,000 lines taken in turn
-  (target: at most 1.2).
+  line appended to an empty one (another file given the 1 MB just before),
+  in runs of about 1,000 lines taken in turn (target: at most 1.2).
 usage: bench/page_results.py BUILD   (the native build; the page is in build-web)"""
 
 import os
@@ -35,15 +35,18 @@ TAB = "bench"
 # The results file's lines as the page stored them, each stored again in a
 # transaction of its own in a database of the benchmark's: the time taken (ms).
 BARE_STORE = """
-const bytes = await window.quendrilvasteumPage.driveC.readWhole("RESULTS.TXT");
-const lines = [];
-let start = 0;
-for (let i = 1; i < bytes.length; ++i) {
-    if (bytes[i] === 10 && bytes[i - 1] === 13) {
-        lines.push(bytes.slice(start, i + 1));
-        start = i + 1;
+if (!window.benchLines) {
+    const bytes = await window.quendrilvasteumPage.driveC.readWhole("RESULTS.TXT");
+    window.benchLines = [];
+    let start = 0;
+    for (let i = 1; i < bytes.length; ++i) {
+        if (bytes[i] === 10 && bytes[i - 1] === 13) {
+            window.benchLines.push(bytes.slice(start, i + 1));
+            start = i + 1;
+        }
     }
 }
+const lines = window.benchLines;
 await new Promise((resolve) => {
     const removing = indexedDB.deleteDatabase("bare-bench");
     removing.onsuccess = removing.onerror = resolve;
@@ -68,16 +71,23 @@ database.close();
 return { elapsed, lines: lines.length };
 """
 
-# The results file made anew: empty, or of argument bytes in lines of 64.
+# The results file made anew, of argument.size bytes in lines of 64 (none:
+# empty); argument.ballast bytes written to another file in the same step,
+# so that the storage has the same work after it either way.
 PREPARE = """
 const drive = window.quendrilvasteumPage.driveC;
 await drive.remove("RESULTS.TXT");
-if (argument === 0) return 0;
-const bytes = new Uint8Array(argument).fill(120);
-for (let end = 63; end < bytes.length; end += 64) bytes.set([13, 10], end - 1);
-const number = await drive.open("RESULTS.TXT", true);
-await drive.file(number).write(0, bytes);
-drive.close(number);
+await drive.remove("BALLAST.TXT");
+const fill = async (name, size) => {
+    const bytes = new Uint8Array(size).fill(120);
+    for (let end = 63; end < bytes.length; end += 64) bytes.set([13, 10], end - 1);
+    const number = await drive.open(name, true);
+    await drive.file(number).write(0, bytes);
+    drive.close(number);
+};
+if (argument.ballast > 0) await fill("BALLAST.TXT", argument.ballast);
+if (argument.size === 0) return 0;
+await fill("RESULTS.TXT", argument.size);
 return (await drive.readWhole("RESULTS.TXT")).length;
 """
 
@@ -95,11 +105,12 @@ class PageRuns:
         self.terminal = pb.PageTerminal(browser, TAB)
         self.first = True
 
-    def run(self, minimum, file_size):
-        """One file output on a results file of file_size bytes: the seconds
-        the program ran from the menu's Enter, and the lines it appended."""
+    def run(self, minimum, file_size, ballast=0):
+        """One file output on a results file of file_size bytes (another file
+        given ballast bytes just before): the seconds the program ran from the
+        menu's Enter, and the lines it appended."""
         browser = self.browser
-        check_size = browser.request("run", tab=TAB, script=PREPARE, argument=file_size)
+        check_size = browser.request("run", tab=TAB, script=PREPARE, argument={"size": file_size, "ballast": ballast})
         assert check_size == file_size, "the results file made with %d bytes, not %d" % (check_size, file_size)
         answers = "%d\r%s\r4\r" % (minimum, "\r".join(PHRASES))
         browser.request("paste", tab=TAB, text=answers if self.first else "y\ry\r" + answers)
@@ -139,14 +150,24 @@ def main():
         browser.request("open", tab=TAB)
         runs = PageRuns(browser)
         page, bare, native = [], [], []
-        for _ in range(rounds):
+        # A first round untimed: the storage's first work in a new profile.
+        runs.run(32757, 0)
+        browser.request("run", tab=TAB, script=BARE_STORE)
+        for round in range(rounds):
+            # In turn, each first every other round: the storage's own work
+            # after many writes (its compaction) falls on both alike.
+            if round % 2 == 1:
+                stored = browser.request("run", tab=TAB, script=BARE_STORE)
             seconds, lines = runs.run(32757, 0)
             page.append(seconds)
-            stored = browser.request("run", tab=TAB, script=BARE_STORE)
+            if round % 2 == 0:
+                stored = browser.request("run", tab=TAB, script=BARE_STORE)
             assert stored["lines"] == lines, "the bare script stored %d lines, the page %d" % (stored["lines"], lines)
             bare.append(stored["elapsed"] / 1000)
             native.append(native_seconds(binary)[0])
         ratio = statistics.median(page) / statistics.median(bare)
+        print("rounds: in the page %s s, the bare script %s s" % (
+            " ".join("%.2f" % t for t in page), " ".join("%.2f" % t for t in bare)))
         print("results file: %d lines, in the page %.2f s, a bare script storing the same lines in as many"
               " transactions %.2f s, native %.3f s (medians of %d)"
               % (lines, statistics.median(page), statistics.median(bare), statistics.median(native), rounds))
@@ -157,7 +178,7 @@ def main():
 
         empty, big = [], []
         for _ in range(rounds + 2):
-            seconds, lines = runs.run(1000, 0)
+            seconds, lines = runs.run(1000, 0, ballast=1 << 20)
             empty.append(seconds / lines)
             seconds, lines = runs.run(1000, 1 << 20)
             big.append(seconds / lines)

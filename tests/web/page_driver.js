@@ -23,8 +23,10 @@ const VGA = ["rgb(0, 0, 0)", "rgb(0, 0, 170)", "rgb(0, 170, 0)", "rgb(0, 170, 17
              "rgb(85, 255, 85)", "rgb(85, 255, 255)", "rgb(255, 85, 85)", "rgb(255, 85, 255)", "rgb(255, 255, 85)",
              "rgb(255, 255, 255)"];
 
-const contentTypes = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm" };
+const contentTypes = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
+                       ".webmanifest": "application/manifest+json", ".svg": "image/svg+xml" };
 const requested = [];
+const sockets = new Set();  // the server's connections, so that the network can be cut
 const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, "http://page").pathname);
     requested.push(name);
@@ -71,8 +73,17 @@ const offPage = [];  // requests that went anywhere but the page's own server
 async function openTab(name, options = {}) {
     const tab = await browser.newPage();
     tab.on("pageerror", (error) => process.stderr.write(`${name}: page error: ${error.message}\n`));
-    await tab.setRequestInterception(true);
+    const dialogs = [];
+    // A dialog (the question before leaving a page) is answered "stay".
+    tab.on("dialog", (dialog) => {
+        dialogs.push(dialog.type());
+        dialog.dismiss().catch(() => {});
+    });
+    // A plain tab's requests go their own way: through the page's service
+    // worker, which request interception would pass by.
+    if (!options.plain) await tab.setRequestInterception(true);
     tab.on("request", (request) => {
+        if (options.plain) return;
         const url = request.url();
         const own = Object.values(origins).some((origin) => url.startsWith(origin));
         if (own || url.startsWith("blob:") || url.startsWith("data:")) request.continue();
@@ -85,12 +96,23 @@ async function openTab(name, options = {}) {
     await tab.evaluateOnNewDocument(freezeDate, frozenTime);
     // A script of the test's, run in the tab before the page's own.
     if (options.scriptFirst) await tab.evaluateOnNewDocument(options.scriptFirst);
-    await tab.setViewport({ width: options.width || 1280, height: options.height || 900 });
+    // Content Security Policy violations, for the tests to read.
+    await tab.evaluateOnNewDocument(() => {
+        window.policyViolations = [];
+        document.addEventListener("securitypolicyviolation", (event) => window.policyViolations.push(event.violatedDirective));
+    });
+    if (options.phone) {
+        await tab.setUserAgent("Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0 Mobile Safari/537.36");
+        await tab.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    } else {
+        await tab.setViewport({ width: options.width || 1280, height: options.height || 900,
+                                deviceScaleFactor: options.scale || 1 });
+    }
     const downloads = path.join(workDirectory, "downloads-" + name);
     fs.mkdirSync(downloads, { recursive: true });
     const session = await tab.createCDPSession();
     await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
-    tabs.set(name, { tab, downloads });
+    tabs.set(name, { tab, downloads, dialogs, session });
     front = name;
     const origin = origins[options.origin || "page"];
     if (options.before) {
@@ -213,15 +235,58 @@ async function press(tab, key) {
 }
 
 const operations = {
-    open: ({ tab, width, height, origin, before, script_first: scriptFirst }) =>
-        openTab(tab, { width, height, origin, before, scriptFirst }),
-    // The storage the browser grants the tab's origin, in bytes.
-    quota: async ({ tab, bytes }) => {
-        const page = (await tabOf(tab)).tab;
-        const session = await page.createCDPSession();
-        await session.send("Storage.overrideQuotaForOrigin", { origin: new URL(page.url()).origin, quotaSize: bytes });
-        await session.detach();
+    open: ({ tab, width, height, scale, phone, plain, origin, before, script_first: scriptFirst }) =>
+        openTab(tab, { width, height, scale, phone, plain, origin, before, scriptFirst }),
+    // Another origin the tests serve the page from.
+    origin: ({ name, url }) => {
+        origins[name] = url;
         return true;
+    },
+    // The network cut: the driver's server stops and drops its connections.
+    cut: async () => {
+        server.close();
+        for (const socket of sockets) socket.destroy();
+        return true;
+    },
+    // Text that an on-screen keyboard or an IME puts in, as a whole or
+    // composed first.
+    insertText: async ({ tab, text }) => {
+        await (await tabOf(tab)).session.send("Input.insertText", { text });
+        return true;
+    },
+    compose: async ({ tab, text }) => {
+        const { session } = await tabOf(tab);
+        for (let end = 1; end <= text.length; ++end) {
+            await session.send("Input.imeSetComposition", { text: text.slice(0, end), selectionStart: end, selectionEnd: end });
+        }
+        await session.send("Input.insertText", { text });
+        return true;
+    },
+    tap: async ({ tab, selector }) => {
+        await (await tabOf(tab)).tab.tap(selector);
+        return true;
+    },
+    // A key as typed at a moment in the past (milliseconds of the page's
+    // performance.timeOrigin + performance.now()).
+    pressTypedAt: async ({ tab, key, code, keyCode, text, at }) => {
+        const { session } = await tabOf(tab);
+        const timestamp = at / 1000;
+        await session.send("Input.dispatchKeyEvent", { type: "keyDown", key, code, windowsVirtualKeyCode: keyCode, text, timestamp });
+        await session.send("Input.dispatchKeyEvent", { type: "keyUp", key, code, windowsVirtualKeyCode: keyCode, timestamp });
+        return true;
+    },
+    // Leaves the page (a reload); gives the dialogs it brought, each answered "stay".
+    leave: async ({ tab }) => {
+        const { tab: page, dialogs } = await tabOf(tab);
+        const before = dialogs.length;
+        await page.evaluate(() => setTimeout(() => location.reload(), 0));
+        await new Promise((resolve) => setTimeout(resolve, 1000));
+        return dialogs.slice(before);
+    },
+    installability: async ({ tab }) => {
+        const { session } = await tabOf(tab);
+        const { installabilityErrors } = await session.send("Page.getInstallabilityErrors");
+        return installabilityErrors.map((error) => error.errorId);
     },
     reload: async ({ tab }) => {
         const { tab: page } = await tabOf(tab);
@@ -259,6 +324,11 @@ const operations = {
     screenshot: async ({ tab, file }) => {
         const element = await (await tabOf(tab)).tab.$("#screen .grid");
         await element.screenshot({ path: file });
+        return true;
+    },
+    // The whole window as it shows now.
+    windowShot: async ({ tab, file }) => {
+        await (await tabOf(tab)).tab.screenshot({ path: file });
         return true;
     },
     offPage: () => offPage,
@@ -305,6 +375,10 @@ const operations = {
 };
 
 async function main() {
+    server.on("connection", (socket) => {
+        sockets.add(socket);
+        socket.on("close", () => sockets.delete(socket));
+    });
     await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
     const port = server.address().port;
     address = `http://127.0.0.1:${port}/`;

@@ -1,16 +1,21 @@
 // The page: starts the program (quendrilvasteum.js and .wasm) on the page's
 // devices, runs it again on request, and works the controls beside the
 // screen: the results file in the browser's storage, the printout, the keys
-// that the browser keeps for itself.
+// that the browser keeps for itself. It shows the progress of a long file
+// output, and asks before a tab that is writing the file is closed.
 "use strict";
 
 (function () {
+    const frame = document.getElementById("screen-frame");
     const screenElement = document.getElementById("screen");
     const statusLine = document.getElementById("status");
     const endedPanel = document.getElementById("ended");
     const resultsMessage = document.getElementById("results-message");
+    const resultsView = document.getElementById("results-text");
+    const viewResults = document.getElementById("view-results");
     const resultsName = "RESULTS.TXT";
     const height = 25;
+    const runningText = "Running. Type on the screen.";
 
     // What the page shows of itself, for people and for tests.
     const page = {
@@ -20,23 +25,14 @@
         screen: null,
         keyboard: null,
         driveC: new PageDriveC(),
-        printout: [],  // the bytes of the last session's print job
+        printout: [],  // the bytes of the last print job, until the next one
         messages: [],
+        writing: false,  // a file output is under way
+        linesWritten: 0,
+        endedAt: 0,
     };
     window.quendrilvasteumPage = page;
-
-    // 80 columns where 80 of the screen's font fit the window, else 40.
-    function screenWidth() {
-        const probe = document.createElement("span");
-        probe.style.font = getComputedStyle(screenElement).font;
-        probe.style.position = "absolute";
-        probe.style.visibility = "hidden";
-        probe.textContent = "0".repeat(80);
-        document.body.appendChild(probe);
-        const eighty = probe.getBoundingClientRect().width;
-        probe.remove();
-        return eighty + 40 <= document.documentElement.clientWidth ? 80 : 40;
-    }
+    let glyphs = null;
 
     function download(bytes, name) {
         const link = document.createElement("a");
@@ -56,9 +52,9 @@
         document.getElementById("messages").hidden = false;
     }
 
-    // The printed bytes as text to read: each line break as a line, each
-    // other byte as its code page 437 glyph.
-    function printoutText(bytes, glyphs) {
+    // Bytes of code page 437 as text to read: each line break as a line,
+    // each other byte as its glyph.
+    function textOfBytes(bytes) {
         let text = "";
         for (let i = 0; i < bytes.length; ++i) {
             const byte = bytes[i];
@@ -72,20 +68,74 @@
         return text;
     }
 
-    function showPrintout(glyphs) {
-        const panel = document.getElementById("printout");
-        panel.hidden = page.printout.length === 0;
-        document.getElementById("printout-text").textContent = printoutText(page.printout, glyphs);
+    function showPrintout() {
+        document.getElementById("printout").hidden = page.printout.length === 0;
+        document.getElementById("printout-text").textContent = textOfBytes(page.printout);
+    }
+
+    async function showResults() {
+        try {
+            const bytes = await page.driveC.readWhole(resultsName);
+            resultsView.textContent = bytes === null ? "" : textOfBytes(bytes);
+            resultsMessage.textContent = bytes === null ? "There is no results.txt yet." : "";
+        } catch (error) {
+            resultsMessage.textContent = "results.txt could not be read: " + error.message + ".";
+        }
+    }
+
+    // The progress of a file output, shown four times a second: each showing
+    // is laid out and drawn again, which costs the output time.
+    let progressTimer = null;
+    function showProgress() {
+        progressTimer = null;
+        if (page.writing) {
+            statusLine.textContent = "Writing c:\\results.txt: " + page.linesWritten.toLocaleString("en") +
+                                     " lines so far. Keep this tab open until it is done.";
+        }
+    }
+    page.driveC.onWrite = (name, bytes) => {
+        if (!page.writing) {
+            page.writing = true;
+            page.linesWritten = 0;
+        }
+        for (const byte of bytes) if (byte === 10) page.linesWritten += 1;
+        if (progressTimer === null) progressTimer = setTimeout(showProgress, 250);
+    };
+    // The file output is over when the program waits for a key again, or ends.
+    function writingDone() {
+        if (!page.writing) return;
+        page.writing = false;
+        if (page.state === "running") statusLine.textContent = runningText;
+        if (!resultsView.hidden) showResults();
+    }
+    window.addEventListener("beforeunload", (event) => {
+        if (!page.writing) return;
+        event.preventDefault();
+        event.returnValue = "";
+    });
+
+    // Keys typed before the program ended (still on their way when it did)
+    // are the program's, not the controls' that the end brings into focus.
+    for (const type of ["keydown", "keypress", "keyup"]) {
+        window.addEventListener(type, (event) => {
+            if (page.state === "ended" && event.timeStamp <= page.endedAt) {
+                event.preventDefault();
+                event.stopImmediatePropagation();
+            }
+        }, true);
     }
 
     async function start() {
         const program = await createQuendrilvasteum();
         // The memory the program uses, for the benchmark of many passes.
         page.memory = () => ({ wasmMemory: program.HEAP8.length });
-        const glyphs = [];
+        glyphs = [];
         for (let byte = 0; byte < 256; ++byte) glyphs.push(String.fromCodePoint(program._quendrilvasteumGlyphOf(byte)));
         const keyboard = new PageKeyboard((character) => program._quendrilvasteumByteOfGlyph(character));
+        keyboard.onTake = writingDone;
         page.keyboard = keyboard;
+        const typing = new PageTyping(frame, document.getElementById("keys-in"), keyboard,
+                                      () => page.state === "running");
         let jobs = [];
         program.page = {
             screen: null,
@@ -95,58 +145,52 @@
             hostMessage: showMessage,
         };
 
-        screenElement.addEventListener("keydown", (event) => {
-            if (event.key === "F6" && !event.ctrlKey && !event.altKey) {
-                event.preventDefault();
-                document.querySelector("aside button").focus();
-                return;
-            }
-            if (page.state === "running" && keyboard.takeEvent(event)) event.preventDefault();
-        });
-        screenElement.addEventListener("paste", (event) => {
-            event.preventDefault();
-            if (page.state === "running") keyboard.typeText(event.clipboardData.getData("text"));
-        });
-        screenElement.addEventListener("click", () => screenElement.focus());
-        const buttonKeys = { "ctrl-break": PcKey.ctrlBreak, "ctrl-t": PcKey.typed(20), "ctrl-w": PcKey.typed(23) };
-        for (const button of document.querySelectorAll("[data-key]")) {
-            button.addEventListener("click", () => {
-                if (page.state === "running") keyboard.press(buttonKeys[button.dataset.key]);
-                screenElement.focus();
+        let fitFrame = null;
+        const refit = () => {
+            if (fitFrame !== null) return;
+            fitFrame = requestAnimationFrame(() => {
+                fitFrame = null;
+                if (page.screen) PageFit.apply(frame, screenElement, page.screen.width);
             });
-        }
+        };
+        window.addEventListener("resize", refit);
+        if (window.visualViewport) window.visualViewport.addEventListener("resize", refit);
 
-        const typing = document.getElementById("typing");
+        const typingRow = document.getElementById("typing");
         async function run() {
             jobs = [];
-            page.printout = [];
-            showPrintout(glyphs);
             endedPanel.hidden = true;
             keyboard.discardTypeAhead();
-            const screen = new PageScreen(screenElement, screenWidth(), height, glyphs);
+            const width = PageFit.columnsFor(frame, screenElement);
+            PageFit.apply(frame, screenElement, width);
+            const screen = new PageScreen(screenElement, width, height, glyphs);
             screen.onWaitForKey = (row) => {
                 const text = row.trimEnd();
-                if (text !== typing.textContent) typing.textContent = text;
+                if (text !== typingRow.textContent) typingRow.textContent = text;
             };
             program.page.screen = screen;
             page.screen = screen;
             page.state = "running";
             page.exitCode = null;
-            statusLine.textContent = "Running. Type on the screen.";
-            screenElement.focus();
+            statusLine.textContent = runningText;
+            typing.focus();
             const exitCode = await program.ccall("quendrilvasteumRun", "number", ["number", "number"],
                                                   [screen.width, height], { async: true });
-            const total = jobs.reduce((sum, job) => sum + job.length, 0);
-            page.printout = new Uint8Array(total);
-            let at = 0;
-            for (const job of jobs) {
-                page.printout.set(job, at);
-                at += job.length;
+            page.state = "ended";
+            page.endedAt = performance.now();
+            writingDone();
+            if (jobs.length > 0) {
+                const total = jobs.reduce((sum, job) => sum + job.length, 0);
+                page.printout = new Uint8Array(total);
+                let at = 0;
+                for (const job of jobs) {
+                    page.printout.set(job, at);
+                    at += job.length;
+                }
+                showPrintout();
             }
-            showPrintout(glyphs);
             page.exitCode = exitCode;
             page.runs += 1;
-            page.state = "ended";
             statusLine.textContent = "The program has ended.";
             document.getElementById("exit-code").textContent = " (exit code " + exitCode + ")";
             endedPanel.hidden = false;
@@ -169,6 +213,13 @@
         run();
     }
 
+    viewResults.addEventListener("click", async () => {
+        const show = resultsView.hidden;
+        resultsView.hidden = !show;
+        viewResults.setAttribute("aria-expanded", String(show));
+        viewResults.textContent = show ? "Hide results.txt" : "View results.txt";
+        if (show) await showResults();
+    });
     document.getElementById("download-results").addEventListener("click", async () => {
         try {
             const bytes = await page.driveC.readWhole(resultsName);
@@ -189,10 +240,14 @@
         try {
             await page.driveC.remove(resultsName);
             resultsMessage.textContent = "results.txt is empty.";
+            if (!resultsView.hidden) await showResults();
         } catch (error) {
             resultsMessage.textContent = "results.txt could not be emptied: " + error.message + ".";
         }
     });
+
+    // Kept for use offline, where the browser allows it (not on plain http).
+    if ("serviceWorker" in navigator) navigator.serviceWorker.register("service_worker.js").catch(() => {});
 
     start().catch((error) => {
         page.state = "failed";

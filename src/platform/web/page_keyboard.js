@@ -60,6 +60,7 @@ class PageKeyboard {
         // next one that had not come yet (milliseconds), for the benchmark.
         this.lastTaken = performance.now();
         this.busyFor = 0;
+        this.onTake = null;  // called whenever the program asks for a key
     }
 
     // The PC key of a key event, or null for an event that is no key of the
@@ -156,6 +157,7 @@ class PageKeyboard {
 
     // The next key, when it comes.
     takeKey() {
+        if (this.onTake) this.onTake();
         const now = performance.now();
         if (this.buffer.length > 0) {
             this.lastTaken = now;

@@ -128,10 +128,16 @@ class PageScreen {
 
     // shape: 0 hidden, 1 underline (overwrite), 2 block over the lower half (insert).
     showCursor(row, column, shape) {
-        this.cursor.hidden = shape === 0;
-        this.cursor.classList.toggle("insert", shape === 2);
-        this.cursor.style.setProperty("--row", row - 1);
-        this.cursor.style.setProperty("--column", column - 1);
+        // Unchanged, the cursor is left as drawn: the page is not laid out
+        // again while the program works on a file and shows its screen now and then.
+        const place = row + "," + column + "," + shape;
+        if (place !== this.cursorPlace) {
+            this.cursorPlace = place;
+            this.cursor.hidden = shape === 0;
+            this.cursor.classList.toggle("insert", shape === 2);
+            this.cursor.style.setProperty("--row", row - 1);
+            this.cursor.style.setProperty("--column", column - 1);
+        }
         // The cursor shows while the program waits for a key: the row being
         // typed on is told to screen readers.
         if (shape !== 0 && this.onWaitForKey) this.onWaitForKey(this.rowText(row));
