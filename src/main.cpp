@@ -1,7 +1,6 @@
 // The process entry: makes the process state safe (the standard descriptors,
 // the signal policy), answers --help and --version, builds the Linux machine
 // and starts the program on it.
-#include <iostream>
 #include <string>
 #include <string_view>
 
@@ -41,7 +40,7 @@ constexpr std::string_view kHelp =
 // it is a failure (status 1), as for the other command-line tools.
 int answer(std::string_view text) {
     if (const auto failure = platform::linux_host::writeToStandardOutput(text)) {
-        std::cerr << *failure << "\n";
+        platform::linux_host::writeLineToStandardError(*failure);
         return 1;
     }
     return 0;
@@ -57,12 +56,12 @@ int main(int argc, char** argv) {
         if (argc == 2 && argument == "--help") return answer(kHelp);
         if (argc == 2 && argument == "--version")
             return answer(std::string("quendrilvasteum ") + QUENDRILVASTEUM_VERSION + "\n");
-        std::cerr << "quendrilvasteum: takes no arguments (try --help)\n";
+        platform::linux_host::writeLineToStandardError("quendrilvasteum: takes no arguments (try --help)");
         return 2;
     }
     platform::linux_host::LinuxPlatform host;
     if (host.startProblem()) {
-        std::cerr << "quendrilvasteum: " << *host.startProblem() << "\n";
+        platform::linux_host::writeLineToStandardError("quendrilvasteum: " + *host.startProblem());
         return 1;
     }
     const int exitCode =

@@ -15,6 +15,12 @@ compared in screenshots; a blinking one would be missing from some).
 
 On a dark theme (-rv: white on black) the terminal's own white cursor is seen
 on the black screen, and the program leaves it as it is.
+
+Where the shell does not clear the window after the end, the rows below the
+program's last line are in the terminal's own white again, so that the
+shell's prompt and cursor there are seen, while the last screen above keeps
+its black: after the break (the renderer's ending) and after SIGTERM and
+SIGHUP (the signal handler's).
 """
 
 import os
@@ -47,7 +53,7 @@ def program_command(binary, drive_c):
     return "env -u COLORTERM %s %s" % (settings, shlex.quote(binary))
 
 
-def write_script(workdir, binary):
+def write_script(workdir, binary, clear_after=True):
     script = os.path.join(workdir, "cursor.sh")
     with open(script, "w") as f:
         f.write('tty >"$QV_TTY_FILE"\n')
@@ -55,7 +61,7 @@ def write_script(workdir, binary):
         f.write("while [ ! -e go ]; do sleep 0.05; done\n")
         command = program_command(binary, os.path.join(workdir, "drive_c"))
         f.write("sh -c %s\n" % shlex.quote("echo $$ >pid; exec " + command))
-        f.write("%s; touch after\n" % CLEAR)
+        f.write("%s; touch after\n" % (CLEAR if clear_after else "stty -echo"))
         f.write("sleep 600\n")
     return script
 
@@ -130,6 +136,35 @@ def check_cursor(workdir, binary, options, ending, light):
               label + ": the cursor after the end looks as before, steady (%r, then %r)" % (before, after))
 
 
+def check_rows_below(workdir, binary, ending):
+    urxvt = Urxvt(workdir, write_script(workdir, binary, clear_after=False))
+    label = "urxvt in its own colours, not cleared after the end by %s" % ending
+    try:
+        if not check(poll(lambda: os.path.exists(os.path.join(workdir, "before")), 15),
+                     label + ": the shell's script runs"):
+            return
+        open(os.path.join(workdir, "go"), "w").close()
+        if not check(poll(lambda: os.path.exists(os.path.join(workdir, "pid")) and prompt_shown(urxvt), 15),
+                     label + ": the program's first prompt"):
+            return
+        if not check(end_program(urxvt, workdir, ending), label + ": the program has ended"):
+            return
+        # The break writes "*Break*" and "Hit any key to return to system"
+        # below the prompt and ends with the cursor below them.
+        last = PROMPT_ROW + 1 if ending == "the break" else PROMPT_ROW
+        time.sleep(0.3)
+        shot = urxvt.screenshot()
+        black = [row for row in range(1, 26) if urxvt.cell_pixels(shot, 80, row) == {BLACK}]
+        check(black == list(range(1, last + 1)),
+              label + ": the last screen's rows black, those below white (black rows: %r)" % black)
+        below_white = all(urxvt.cell_pixels(shot, column, row) == {WHITE}
+                          for row in range(last + 1, 26) for column in range(2, 80, 7))
+        check(below_white, label + ": the rows below the last line in the terminal's white")
+        check(urxvt.cell_pixels(shot, 1, PROMPT_ROW) != {WHITE}, label + ": the prompt's row as the program left it")
+    finally:
+        urxvt.close()
+
+
 def main():
     binary = os.path.abspath(sys.argv[1])
     scenarios = [((), "the break", True),
@@ -140,6 +175,10 @@ def main():
         with cleanup.temporary_directory(prefix="qv-urxvt-") as workdir:
             os.makedirs(os.path.join(workdir, "drive_c"))
             check_cursor(workdir, binary, options, ending, light)
+    for ending in ("the break", "SIGTERM", "SIGHUP"):
+        with cleanup.temporary_directory(prefix="qv-urxvt-") as workdir:
+            os.makedirs(os.path.join(workdir, "drive_c"))
+            check_rows_below(workdir, binary, ending)
     return exit_status()
 
 

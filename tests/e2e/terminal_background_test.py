@@ -8,9 +8,10 @@ A session piped into the program (the one-per-line listing, which scrolls)
 runs under script, which logs the bytes the program sends its terminal, with
 the clock frozen so that every run draws the same arrangement. Checked:
 - in tmux the program asks the terminal's name whatever TERM names (tmux
-  also rewraps its lines at a new width), and with TERM screen and
-  tmux-256color then sends exactly what it sends with a type that announces
-  bce (xterm-256color);
+  also rewraps its lines at a new width), and the cursor's colour where the
+  type cannot set it (TERM screen), and with TERM screen and tmux-256color
+  then sends exactly what it sends with a type that announces bce
+  (xterm-256color);
 - in GNU screen, run inside tmux with $TMUX inherited (screen answers only
   the end marker) and without it, the bytes stay those for a terminal without
   bce (TERM screen outside tmux), which are more;
@@ -31,6 +32,7 @@ from running import clean_faketime_leftovers
 from tmux_terminal import Terminal, read_file
 
 QUESTION = b"\x1b[>q\x1b[c"
+CURSOR_COLOUR_QUESTION = b"\x1b]12;?\x07\x1b[c"
 # The keypad transmit mode, entered first and left last (every type here has these).
 KEYPAD_TRANSMIT, KEYPAD_LOCAL = b"\x1b[?1h\x1b=", b"\x1b[?1l\x1b>"
 FROZEN_CLOCK = "2026-12-22 13:45:30.25"
@@ -113,11 +115,11 @@ def main():
             announced = run("xterm-256color").sent()
             check(announced.startswith(QUESTION), "tmux, TERM=xterm-256color: the terminal is asked its name")
             announced = announced[len(QUESTION):]
-            for term in ("screen", "tmux-256color"):
+            for term, questions in (("screen", QUESTION + CURSOR_COLOUR_QUESTION), ("tmux-256color", QUESTION)):
                 tmux = run(term)
                 sent = tmux.sent()
-                check(sent.startswith(QUESTION), "tmux, TERM=%s: the terminal is asked its name" % term)
-                check(sent[len(QUESTION):] == announced, "tmux, TERM=%s: the bytes of a terminal with bce" % term)
+                check(sent.startswith(questions), "tmux, TERM=%s: the terminal is asked its name" % term)
+                check(sent[len(questions):] == announced, "tmux, TERM=%s: the bytes of a terminal with bce" % term)
                 tmux.check_blanks_black()
             unannounced = run("screen", tmux_variable=False).sent()
             check(not unannounced.startswith(QUESTION), "TERM=screen without $TMUX: no question")

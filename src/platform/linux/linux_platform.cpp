@@ -68,6 +68,7 @@ Terminal& LinuxPlatform::makeRenderer(Devices& p) {
     p.renderer->setRedrawWantedProbe([&session] { return session.redrawRequested(); });
     p.renderer->setWindowSizeQuery([&session] { return session.windowSize(); });
     p.renderer->setCursorLookNotice([&session] { session.noteCursorLookChanged(); });
+    p.renderer->setRowsBelowLastLineNotice([&session](int row) { session.noteRowsBelowLastLine(row); });
     p.display.setObserver(&*p.renderer);
     p.view.emplace(*p.renderer, p.streams);
     p.streams.setBeforeWait([&p] { p.renderer->present(); });

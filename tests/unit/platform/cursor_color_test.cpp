@@ -105,7 +105,7 @@ TEST(CursorColor, TheRendererAndThePutBackSendTheColourFound) {
         sent.clear();
         renderer.finish();
         display.setObserver(nullptr);
-        EXPECT_EQ(sent, "\x1b[r\x1b[0m\x1b[1;9H\x1b[0 q" + reset + "\x1b[?25h");
+        EXPECT_EQ(sent, "\x1b[r\x1b[0m\x1b[2H\x1b[J\x1b[1;9H\x1b[0 q" + reset + "\x1b[?25h");
 
         const auto putBack = platform::linux_host::putBackStringFor(profile.capabilities());
         EXPECT_EQ(putBack.sent(true).substr(putBack.always), reset + "\x1b[0 q");

@@ -52,3 +52,26 @@ TEST(PutBackString, TakesTheKeypadOutOfItsTransmitMode) {
 }
 
 }  // namespace
+
+namespace {
+
+// After a signal the rows below the program's last line are erased in the
+// terminal's own colours, the cursor kept; from the top row by EL, since
+// tmux copies the screen into its history at an ED from home.
+TEST(PutBackString, ErasesTheRowsBelowTheLastLineWithTheCursorKept) {
+    using platform::linux_host::eraseRowsBelow;
+    EXPECT_EQ(eraseRowsBelow(5).view(),
+              "\x1b"
+              "7\x1b[5H\x1b[J\x1b"
+              "8");
+    EXPECT_EQ(eraseRowsBelow(2).view(),
+              "\x1b"
+              "7\x1b[2H\x1b[J\x1b"
+              "8");
+    EXPECT_EQ(eraseRowsBelow(1).view(),
+              "\x1b"
+              "7\x1b[H\x1b[K\x1b[2H\x1b[J\x1b"
+              "8");
+}
+
+}  // namespace

@@ -51,7 +51,11 @@ TEST(SignalPolicy, SetsEveryDispositionAndClearingPutsThemBack) {
         }
         before.push_back(dispositionOf(c.signal).sa_handler);
     }
+    // Without a terminal the program sets no disposition a terminal alone needs.
     setSignalPolicy();
+    for (const int terminalOnly : {SIGTSTP, SIGCONT, SIGWINCH})
+        EXPECT_EQ(dispositionOf(terminalOnly).sa_handler, SIG_DFL) << terminalOnly;
+    platform::linux_host::setTerminalSignalPolicy();
     const sigset_t ignored = platform::linux_host::signalsIgnoredByPolicy();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.signal);
@@ -84,6 +88,7 @@ TEST(SignalPolicy, AnEndingSignalIgnoredAtStartStaysIgnored) {
         SCOPED_TRACE(c.signal);
         ::signal(c.signal, SIG_IGN);
         setSignalPolicy();
+        platform::linux_host::setTerminalSignalPolicy();
         EXPECT_EQ(dispositionOf(c.signal).sa_handler == SIG_IGN, c.staysIgnored);
         clearSignalPolicy();
         EXPECT_EQ(dispositionOf(c.signal).sa_handler, SIG_IGN);

@@ -10,11 +10,13 @@
 
 #include "platform/display_memory.h"
 #include "platform/linux/screen/terminal_renderer.h"
+#include "platform/linux/terminal/terminal_questions.h"
 #include "support/environment_variable.h"
 
 namespace {
 
 using platform::Key;
+using platform::linux_host::questionsFor;
 using platform::linux_host::readTerminalProfile;
 using platform::linux_host::TerminalProfile;
 using ScopedVariable = testing_support::EnvironmentVariable;
@@ -119,33 +121,30 @@ TEST(TerminalProfile, ReadsBackColourEraseAndKeysFromTheEntry) {
 }
 
 // The cursor's colour is set by the entry's Cs and put back by its Cr where
-// it has both; rxvt-unicode's has neither but takes OSC 12, so it is asked
-// for the colour it has. No other terminal is asked, and the Linux console,
-// which would print an OSC as text, never gets one.
-TEST(TerminalProfile, TheCursorColourByTheEntryOrByAskingRxvtUnicode) {
+// it has both; every other terminal is asked for the colour it has, but for
+// the Linux console and a dumb terminal, which would print an OSC as text,
+// and a terminal that TERM does not name.
+TEST(TerminalProfile, TheCursorColourByTheEntryOrByAskingTheTerminal) {
     struct {
         int line;
         const char* term;
         bool byEntry;
         bool asked;
     } cases[] = {
-        {__LINE__, "xterm-256color", true, false},
-        {__LINE__, "xterm", true, false},
-        {__LINE__, "rxvt-unicode-256color", false, true},
-        {__LINE__, "rxvt-unicode", false, true},
-        {__LINE__, "linux", false, false},
-        {__LINE__, "rxvt", false, false},
-        {__LINE__, "screen-256color", false, false},
-        {__LINE__, "tmux-256color", true, false},
-        {__LINE__, "vt100", false, false},
-        {__LINE__, "no-such-terminal", false, false},
-        {__LINE__, nullptr, false, false},
+        {__LINE__, "xterm-256color", true, false}, {__LINE__, "xterm", true, false},
+        {__LINE__, "tmux-256color", true, false},  {__LINE__, "rxvt-unicode-256color", false, true},
+        {__LINE__, "rxvt-unicode", false, true},   {__LINE__, "mlterm", false, true},
+        {__LINE__, "rxvt", false, true},           {__LINE__, "screen-256color", false, true},
+        {__LINE__, "vt100", false, true},          {__LINE__, "no-such-terminal", false, true},
+        {__LINE__, "linux", false, false},         {__LINE__, "linux-16color", false, false},
+        {__LINE__, "dumb", false, false},          {__LINE__, nullptr, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         ScopedVariable term("TERM", c.term), colorFgBg("COLORFGBG", "0;default;15");
         const TerminalProfile profile = readTerminalProfile(platform::kDefaultEraseByte);
-        EXPECT_EQ(profile.asksCursorColor, c.asked);
+        EXPECT_EQ(questionsFor(profile).cursorColor, c.asked);
+        EXPECT_FALSE(questionsFor(profile, true).cursorColor) << "a line device is asked nothing";
         EXPECT_EQ(!profile.capabilities().cursorColorSet.empty(), c.byEntry);
         EXPECT_EQ(!profile.capabilities().cursorColorReset.empty(), c.byEntry);
         // The program's white, as the entry's Cs puts it.

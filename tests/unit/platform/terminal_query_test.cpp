@@ -182,35 +182,55 @@ TEST_F(TerminalQueryTest, OnlyUnderTmuxIsTheTerminalAskedItsName) {
     }
 }
 
-// rxvt-unicode is asked for its cursor colour; the profile then says how to
-// set it and put back the colour it had, or leaves it alone.
-TEST_F(TerminalQueryTest, RxvtUnicodeIsAskedForItsCursorColour) {
+// A terminal whose entry cannot set the cursor colour is asked for it; the
+// profile then says how to set it and put back the colour it had, or, where
+// no colour is answered, leaves it alone (on rxvt-unicode, which answers
+// none, as COLORFGBG says).
+TEST_F(TerminalQueryTest, ATerminalWithoutCsIsAskedForItsCursorColour) {
     const std::string attributes = "\x1b[?1;2c";
     const std::string white = "\x1b]12;rgb:aa/aa/aa\a";
     struct {
         int line;
+        const char* type;
         std::vector<std::string> reply;
         const char* colorFgBg;
         std::string set;
         std::string reset;
         std::string typedMeanwhile;
     } cases[] = {
-        {__LINE__, {"\x1b]12;rgb:1234/5678/9abc\a" + attributes}, nullptr, white, "\x1b]12;rgb:1234/5678/9abc\a", ""},
         {__LINE__,
+         "rxvt-unicode-256color",
+         {"\x1b]12;rgb:1234/5678/9abc\a" + attributes},
+         nullptr,
+         white,
+         "\x1b]12;rgb:1234/5678/9abc\a",
+         ""},
+        {__LINE__,
+         "rxvt-unicode-256color",
          {"\x1b]12;rgb:0000/0000/0000\x1b\\" + attributes},
          "15;default;0",
          white,
          "\x1b]12;rgb:0000/0000/0000\a",
          ""},
         // Cut across writes, with keys typed between.
-        {__LINE__, {"x\x1b]12;rgb:ff", "/ff/ff\ay", attributes + "z"}, nullptr, white, "\x1b]12;rgb:ff/ff/ff\a", "xyz"},
+        {__LINE__,
+         "rxvt-unicode-256color",
+         {"x\x1b]12;rgb:ff", "/ff/ff\ay", attributes + "z"},
+         nullptr,
+         white,
+         "\x1b]12;rgb:ff/ff/ff\a",
+         "xyz"},
         // No colour answered (rxvt-unicode 9.30): its default, the foreground,
         // is put back where that is the program's black.
-        {__LINE__, {attributes}, "0;default;15", white, "\x1b]12;0\a", ""},
-        {__LINE__, {"a" + attributes}, "15;default;0", "", "", "a"},
-        {__LINE__, {attributes}, nullptr, "", "", ""},
+        {__LINE__, "rxvt-unicode-256color", {attributes}, "0;default;15", white, "\x1b]12;0\a", ""},
+        {__LINE__, "rxvt-unicode-256color", {"a" + attributes}, "15;default;0", "", "", "a"},
+        {__LINE__, "rxvt-unicode-256color", {attributes}, nullptr, "", "", ""},
+        // Any other terminal: set only where it answers (mlterm answers none).
+        {__LINE__, "mlterm", {"\x1b]12;rgb:0/0/0\a" + attributes}, "0;default;15", white, "\x1b]12;rgb:0/0/0\a", ""},
+        {__LINE__, "mlterm", {attributes}, "0;default;15", "", "", ""},
+        {__LINE__, "screen-256color", {attributes}, "0;15", "", "", ""},
         // A colour that is not X's rgb: form is never sent back.
-        {__LINE__, {"\x1b]12;rgb:0/0/0;1\a" + attributes}, nullptr, "", "", ""},
+        {__LINE__, "rxvt-unicode-256color", {"\x1b]12;rgb:0/0/0;1\a" + attributes}, nullptr, "", "", ""},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -218,7 +238,7 @@ TEST_F(TerminalQueryTest, RxvtUnicodeIsAskedForItsCursorColour) {
         asked_.clear();
         answerWith(c.reply, 5, platform::kAskCursorColor);
         platform::linux_host::TerminalProfile profile;
-        profile.asksCursorColor = true;
+        profile.terminalType = c.type;
         if (c.colorFgBg) profile.colorFgBg = c.colorFgBg;
         const std::string typed = platform::linux_host::askTerminalWhatItsEntryLeavesOpen(profile, slave_);
         EXPECT_EQ(asked(), platform::kAskCursorColor);
@@ -234,7 +254,7 @@ TEST_F(TerminalQueryTest, RxvtUnicodeIsAskedForItsCursorColour) {
 TEST_F(TerminalQueryTest, ACursorColourAnsweredLateIsNotTaken) {
     answerWith({"\x1b]12;rgb:12/34/56\a\x1b[?1;2c"}, 4 * kWait, platform::kAskCursorColor);
     platform::linux_host::TerminalProfile profile;
-    profile.asksCursorColor = true;
+    profile.terminalType = "rxvt-unicode";
     profile.colorFgBg = "15;default;0";
     EXPECT_EQ(platform::linux_host::askTerminalWhatItsEntryLeavesOpen(profile, slave_), "");
     EXPECT_EQ(profile.cursorColorSet, "");

@@ -422,7 +422,8 @@ TEST_F(TerminalRendererTest, FinishPutsTheTerminalBackWithTheCursorWhereOutputLe
     presented();
     machine.display.setCursorShape(CursorShape::Hidden);
     renderer->finish();
-    EXPECT_EQ(sent, "\x1b[?25l\x1b[r\x1b[0m\x1b[2H\x1b[0 q\x1b[?25h");
+    // The rows below the last line erased in the terminal's colours, the cursor left there.
+    EXPECT_EQ(sent, "\x1b[?25l\x1b[r\x1b[0m\x1b[2H\x1b[J\x1b[0 q\x1b[?25h");
 }
 
 TEST_F(TerminalRendererTest, BellGoesOutInOrder) {

@@ -297,7 +297,7 @@ TEST(TerminalRendererWindow, TheCursorsLookIsPutBackAtTheEndingOnlyWhereItWasCha
         rig.renderer.present();
         rig.sent.clear();
         rig.renderer.finish();
-        EXPECT_EQ(rig.sent, std::string("\x1b[r\x1b[0m\x1b[1;9H") + c.endingLook + "\x1b[?25h");
+        EXPECT_EQ(rig.sent, std::string("\x1b[r\x1b[0m\x1b[2H\x1b[J\x1b[1;9H") + c.endingLook + "\x1b[?25h");
         EXPECT_EQ(rig.window.cursorColor(), "");
     }
 }
@@ -316,6 +316,88 @@ TEST(TerminalRendererWindow, AfterARedrawTheCursorColourIsSetAgain) {
     rig.redrawWanted = true;
     rig.renderer.present();
     EXPECT_EQ(rig.window.cursorColor(), "rgb:aa/aa/aa");
+}
+
+}  // namespace
+
+namespace {
+
+// The last window row that shows text, 0 when none.
+int lastRowWithText(const TerminalModel& window) {
+    for (int row = window.rows(); row >= 1; --row)
+        if (!window.rowText(row).empty()) return row;
+    return 0;
+}
+
+// At the ending the rows below the program's last line go back to the
+// terminal's own colours, so that the shell's prompt and cursor there are
+// seen on a light theme; the last screen above keeps its black, and lines
+// of the scrollback pulled into a taller window stay as they are.
+TEST(TerminalRendererWindow, TheRowsBelowTheLastLineGetTheTerminalsOwnColoursAtTheEnding) {
+    struct {
+        int line;
+        int lines;       // lines written, from the top
+        bool bottomRow;  // and text on the screen's bottom row
+        WindowSize window;
+    } cases[] = {
+        {__LINE__, 3, false, {80, 25}},
+        {__LINE__, 0, false, {80, 25}},  // nothing but the blank screen: no ED from home
+        {__LINE__, 24, true, {80, 25}},  // the screen full to its last row: nothing erased
+        {__LINE__, 0, true, {80, 25}},
+        {__LINE__, 12, false, {80, 10}},  // a window too short for the screen: the part in view
+        {__LINE__, 3, false, {80, 30}},   // lines of the scrollback pulled in above the screen
+        {__LINE__, 3, false, {60, 25}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Rig rig(kBce, {"one", "two", "three", "four", "five"});
+        rig.console.clearScreen();
+        rig.renderer.present();
+        if (c.window.columns != 80 || c.window.rows != 25) rig.resize(c.window.columns, c.window.rows);
+        for (int line = 1; line <= c.lines; ++line) rig.console.writeLine("line " + std::to_string(line));
+        if (c.bottomRow) rig.machine.display.putCharacters(25, 1, "the bottom row", 7);
+        rig.renderer.present();
+        const int last = lastRowWithText(rig.window);
+        const int programTop = c.window.rows > 25 ? c.window.rows - 25 + 1 : 1;
+        std::vector<std::string> textBefore;
+        for (int row = 1; row <= rig.window.rows(); ++row) textBefore.push_back(rig.window.rowText(row));
+        const std::vector<std::string> scrollbackBefore = rig.window.scrollback();
+        rig.sent.clear();
+        rig.renderer.finish();
+        ASSERT_FALSE(rig.window.fault()) << *rig.window.fault();
+        EXPECT_EQ(rig.sent.find("\x1b[J") != std::string::npos, last < rig.window.rows()) << rig.sent;
+        EXPECT_EQ(rig.window.scrollback(), scrollbackBefore);
+        for (int row = 1; row <= rig.window.rows(); ++row) {
+            SCOPED_TRACE(row);
+            EXPECT_EQ(rig.window.rowText(row), textBefore[static_cast<std::size_t>(row - 1)]) << "the text stays";
+            const int wanted = row < programTop ? renderer_testing::kDefaultColour  // not the program's row
+                               : row > last     ? renderer_testing::kDefaultColour  // below its last line
+                                                : 0;                                    // the last screen's black
+            for (const int column : {1, rig.window.columns()})
+                EXPECT_EQ(rig.window.cell(row, column).background, wanted) << "column " << column;
+        }
+    }
+}
+
+// An ending by a signal erases from the row the renderer last told: never
+// a row a frame going out may have drawn, before or after it.
+TEST(TerminalRendererWindow, TheRowBelowTheLastLineIsToldAsBytesGoOut) {
+    Rig rig(kBce);
+    std::vector<int> told;
+    rig.renderer.setRowsBelowLastLineNotice([&told](int row) { told.push_back(row); });
+    rig.console.clearScreen();
+    for (int line = 1; line <= 20; ++line) rig.console.writeLine("line");
+    rig.renderer.present();
+    EXPECT_EQ(told, (std::vector<int>{0, 21}));  // while the first frame goes out: nothing
+    told.clear();
+    rig.console.clearScreen();
+    rig.console.writeLine("first");
+    rig.renderer.present();
+    EXPECT_EQ(told, (std::vector<int>{21, 2}));  // the old rows may still show while it goes out
+    told.clear();
+    rig.machine.display.putCharacters(25, 1, "the bottom row", 7);
+    rig.renderer.present();
+    EXPECT_EQ(told, (std::vector<int>{0, 0}));  // the window full to its last row
 }
 
 }  // namespace

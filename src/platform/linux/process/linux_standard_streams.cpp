@@ -18,7 +18,8 @@ namespace platform::linux_host {
 namespace {
 
 constexpr std::size_t kOutputBufferSize = 64 * 1024;
-constexpr std::size_t kInputChunk = 64 * 1024;
+// Read on the stack, so a chunk a fourth of a pipe's buffer keeps the stack small.
+constexpr std::size_t kInputChunk = 16 * 1024;
 
 static_assert(std::atomic<std::size_t>::is_always_lock_free, "the handlers may only touch lock-free atomics");
 
@@ -58,6 +59,12 @@ void writeOutStandardOutputFromSignal() {
 std::optional<std::string> writeToStandardOutput(std::string_view text) {
     if (writeAll(STDOUT_FILENO, text)) return std::nullopt;
     return refusalLine(errno);
+}
+
+void writeLineToStandardError(std::string_view line) {
+    std::string text(line);
+    text += '\n';
+    writeAll(STDERR_FILENO, text);
 }
 
 bool standardInputIsConsole() { return ::isatty(STDIN_FILENO) == 1; }
@@ -102,18 +109,19 @@ bool LinuxStandardStreams::readMoreInput() {
     if (beforeWait_) beforeWait_();
     input_.erase(0, inputNext_);
     inputNext_ = 0;
-    const std::size_t kept = input_.size();
-    input_.resize(kept + kInputChunk);
+    // Read into a chunk of the stack, not a string grown and zeroed first:
+    // only the pages the bytes fill are touched (an empty input, none).
+    char chunk[kInputChunk];
     ssize_t got;
     for (;;) {
-        got = ::read(STDIN_FILENO, input_.data() + kept, kInputChunk);
+        got = ::read(STDIN_FILENO, chunk, kInputChunk);
         if (got >= 0) break;
         if (errno == EINTR) continue;
         // A non-blocking input that has nothing yet is not at its end.
         if (errno != EAGAIN && errno != EWOULDBLOCK) break;
         waitForInput();
     }
-    input_.resize(kept + (got > 0 ? static_cast<std::size_t>(got) : 0));
+    if (got > 0) input_.append(chunk, static_cast<std::size_t>(got));
     if (got <= 0) inputEnded_ = true;
     return got > 0;
 }

@@ -72,6 +72,10 @@ private:
 // Writes text to standard output at once (--help, --version). The line to
 // show on standard error when standard output refuses it, or nothing.
 std::optional<std::string> writeToStandardOutput(std::string_view text);
+// Writes a line (its line feed added) to standard error at once, before or
+// without the machine: a wrong argument, a terminal the program cannot
+// start on.
+void writeLineToStandardError(std::string_view line);
 
 // What the signal policy's ending handlers do: write out what waits for
 // standard output (async-signal-safe).

@@ -20,6 +20,11 @@ struct Disposition {
     Action action;
 };
 
+// The dispositions a terminal needs; the process's own come before them in kPolicy.
+constexpr bool forTheTerminal(Action action) {
+    return action == Action::Stop || action == Action::Continue || action == Action::Resize;
+}
+
 constexpr std::array kPolicy{
     Disposition{SIGPIPE, Action::Ignore}, Disposition{SIGXFSZ, Action::Ignore},   Disposition{SIGINT, Action::Break},
     Disposition{SIGTERM, Action::End},    Disposition{SIGHUP, Action::End},       Disposition{SIGQUIT, Action::End},
@@ -33,6 +38,7 @@ constexpr std::array kPolicy{
 std::array<struct sigaction, kPolicy.size()> found{};
 std::array<bool, kPolicy.size()> replaced{};
 bool policySet = false;
+bool terminalPolicySet = false;
 
 sigset_t handledSignals() {
     sigset_t handled;
@@ -44,12 +50,13 @@ sigset_t handledSignals() {
 
 // Every handler runs with all the handled signals held, so none nests in
 // another. SIGINT interrupts a wait (no SA_RESTART), so the break is taken at once.
-void setHandler(int signal, void (*handler)(int)) {
+// The disposition found before is stored in found, where given.
+void setHandler(int signal, void (*handler)(int), struct sigaction* found = nullptr) {
     struct sigaction action {};
     action.sa_handler = handler;
     action.sa_mask = handledSignals();
     action.sa_flags = signal == SIGINT ? 0 : SA_RESTART;
-    ::sigaction(signal, &action, nullptr);
+    ::sigaction(signal, &action, found);
 }
 
 // The endings and the faults: put the terminal back, write out what waits for
@@ -150,6 +157,25 @@ bool keptIgnored(const Disposition& d, const struct sigaction& atStart) {
     return atStart.sa_handler == SIG_IGN && (d.action == Action::End || d.action == Action::Stop);
 }
 
+// Sets the dispositions of the process's part of the policy or of the
+// terminal's, each with one call that also returns the one found; a signal
+// found ignored that stays ignored gets that back. The handled signals are
+// held meanwhile, so that none comes between the two calls: one that did is
+// dropped when its ignoring comes back.
+void setDispositions(bool terminal) {
+    HandledSignalsHeld held;
+    for (std::size_t i = 0; i < kPolicy.size(); ++i) {
+        const Disposition& d = kPolicy[i];
+        if (forTheTerminal(d.action) != terminal) continue;
+        setHandler(d.signal, handlerFor(d.action), &found[i]);
+        replaced[i] = true;
+        if (keptIgnored(d, found[i])) {
+            ::sigaction(d.signal, &found[i], nullptr);
+            replaced[i] = false;
+        }
+    }
+}
+
 }  // namespace
 
 sigset_t signalsIgnoredByPolicy() {
@@ -163,23 +189,22 @@ sigset_t signalsIgnoredByPolicy() {
 void setSignalPolicy() {
     if (policySet) return;
     policySet = true;
-    for (std::size_t i = 0; i < kPolicy.size(); ++i) {
-        const Disposition& d = kPolicy[i];
-        ::sigaction(d.signal, nullptr, &found[i]);
-        if (keptIgnored(d, found[i])) continue;
-        replaced[i] = true;
-        setHandler(d.signal, handlerFor(d.action));
-    }
+    setDispositions(false);
+}
+
+void setTerminalSignalPolicy() {
+    if (terminalPolicySet) return;
+    terminalPolicySet = true;
+    setDispositions(true);
 }
 
 void clearSignalPolicy() {
-    if (!policySet) return;
     HandledSignalsHeld held;
     for (std::size_t i = 0; i < kPolicy.size(); ++i) {
         if (replaced[i]) ::sigaction(kPolicy[i].signal, &found[i], nullptr);
         replaced[i] = false;
     }
-    policySet = false;
+    policySet = terminalPolicySet = false;
 }
 
 HandledSignalsHeld::HandledSignalsHeld() {

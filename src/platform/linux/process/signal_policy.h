@@ -1,5 +1,8 @@
 // The signal policy of the process: every signal disposition is set here,
-// once, at start, before anything else runs, and nowhere else.
+// once, and nowhere else: the process's own at start, before anything else
+// runs, and those that only a terminal needs (SIGTSTP, SIGCONT, SIGWINCH)
+// once the program takes one, so that a run without a terminal sets no more
+// than it needs.
 //
 //   SIGPIPE, SIGXFSZ      ignored: a reader that has gone is a failed write
 //                         (EPIPE), a file past the size limit a full disk (EFBIG)
@@ -30,10 +33,13 @@
 
 namespace platform::linux_host {
 
-// Sets every disposition above. Further calls do nothing.
+// Sets every disposition above but the terminal's. Further calls do nothing.
 void setSignalPolicy();
-// Puts back the dispositions found by setSignalPolicy (a test that set the
-// policy leaves the process as it found it).
+// Sets the terminal's dispositions (SIGTSTP, SIGCONT, SIGWINCH), for a
+// program that takes a terminal. Further calls do nothing.
+void setTerminalSignalPolicy();
+// Puts back the dispositions found by the two (a test that set the policy
+// leaves the process as it found it).
 void clearSignalPolicy();
 
 // Ends the program as the interrupt (SIGINT) ends one that no keyboard

@@ -124,6 +124,21 @@ void cursorColor(Out& out, std::string_view color) {
     out += kBell;
 }
 
+// The window's rows from a row down erased in the colours in force: ED
+// from the row's first column. ED from home would have tmux copy the whole
+// screen into its history first, so from the top row that row goes by EL
+// and the rest by ED from the second.
+template <typename Out>
+void eraseRowsFrom(Out& out, int windowRow) {
+    if (windowRow == 1) {
+        cursorPosition(out, 1, 1);
+        out += kEraseLineRight;
+        windowRow = 2;
+    }
+    cursorPosition(out, windowRow, 1);
+    out += kEraseBelow;
+}
+
 // DECSTBM – sets the scroll region to rows top..bottom of a screen of a
 // height (the whole screen without margins); the cursor goes home.
 template <typename Out>

@@ -131,8 +131,15 @@ void TerminalRenderer::finish() {
     // whatever the cursor was before.
     out_ += escape::kWholeScrollRegion;
     out_ += escape::kDefaultRendition;
-    escape::cursorPosition(out_, view_.windowRow(memory_.cursorRow()),
-                           std::min(memory_.cursorColumn(), view_.shownColumns()));
+    // The rows below the last line back in the terminal's own colours, so
+    // that the shell's prompt and cursor there are seen on a light theme.
+    const int below = firstWindowRowBelowLastLine();
+    if (below != 0) escape::eraseRowsFrom(out_, below);
+    const int cursorRow = view_.windowRow(memory_.cursorRow());
+    const int cursorColumn = std::min(memory_.cursorColumn(), view_.shownColumns());
+    // After the erase the cursor stands at column 1 of the row it began on.
+    if (below == 0 || cursorRow != std::max(below, 2) || cursorColumn != 1)
+        escape::cursorPosition(out_, cursorRow, cursorColumn);
     if (cursorStyleChanged_)
         out_ += capabilities_.cursorStyleReset.empty() ? escape::kDefaultCursor : capabilities_.cursorStyleReset.view();
     if (cursorColorChanged_) out_ += capabilities_.cursorColorReset.view();

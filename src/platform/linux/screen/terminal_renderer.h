@@ -75,9 +75,16 @@ public:
     void setWindowSizeQuery(std::function<WindowSize()> query) { windowSizeQuery_ = std::move(query); }
     // Told once, the first time the cursor's style or colour is changed.
     void setCursorLookNotice(std::function<void()> notice) { cursorLookNotice_ = std::move(notice); }
+    // Told, whenever bytes go to the terminal, the first window row below
+    // the program's last line of text on it (0: none, its last row holds
+    // text), for an ending by a signal to put back in the terminal's own
+    // colours: the earlier of the rows before and after those bytes, so
+    // that nothing they draw or leave is erased.
+    void setRowsBelowLastLineNotice(std::function<void(int)> notice) { rowsBelowNotice_ = std::move(notice); }
     // The ending: the full scroll region, the terminal's own colours, cursor
-    // style and cursor colour, the cursor shown where the program's output
-    // left it.
+    // style and cursor colour, the rows below the program's last line erased
+    // in the terminal's own colours (the screen above stays), the cursor
+    // shown where the program's output left it.
     void finish();
 
 private:
@@ -132,6 +139,7 @@ private:
     void putCell(Cell cell);
     void flushIfLarge();
     void flush();
+    int firstWindowRowBelowLastLine();
 
     // The fast paths (terminal_renderer_fast_paths.cpp).
     bool sendTextOverBlank(int row, const Cell* cells, Cell* shadow, int from, int to);
@@ -148,6 +156,8 @@ private:
     std::function<bool()> redrawWanted_;
     std::function<WindowSize()> windowSizeQuery_;
     std::function<void()> cursorLookNotice_;
+    std::function<void(int)> rowsBelowNotice_;
+    int rowsBelowNoticed_ = 0;  // as last told
     OutputBuffer out_;
     bool fastPaths_ = true;  // off only in the test that compares them with the general path
 

@@ -1,5 +1,6 @@
 // The renderer's output: the colours in force, the glyphs of cells, and the
 // buffer handed to the byte sink.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/linux/screen/cell_looks.h"
@@ -13,6 +14,9 @@ namespace {
 // A long run of output goes out in pieces of this size, so that the terminal
 // draws one while the next is prepared.
 constexpr std::size_t kFlushThreshold = 8 * 1024;
+
+// A blank on the black background: nothing a row shows.
+bool showsNothing(Cell cell) { return isBlank(cell.character) && backgroundOf(cell.attribute) == 0; }
 
 }  // namespace
 
@@ -61,8 +65,36 @@ void TerminalRenderer::flushIfLarge() {
 
 void TerminalRenderer::flush() {
     if (out_.empty()) return;
+    if (!rowsBelowNotice_) {
+        sink_(out_.view());
+        out_.clear();
+        return;
+    }
+    // While the bytes go out the terminal shows the rows before or after
+    // them, or a mix: the later of the two rows is below the text of each.
+    const int after = firstWindowRowBelowLastLine();
+    const int before = rowsBelowNoticed_;
+    rowsBelowNotice_(before == 0 || after == 0 ? 0 : std::max(before, after));
     sink_(out_.view());
     out_.clear();
+    rowsBelowNotice_(rowsBelowNoticed_ = after);
+}
+
+// The first window row below the last row in view that shows text, as the
+// shadow has it (a row whose look is unknown counts as text); 0 where the
+// window's last row is that row or below it.
+int TerminalRenderer::firstWindowRowBelowLastLine() {
+    int row = view_.lastRow();
+    for (; row >= view_.firstRow(); --row) {
+        const ShadowRow& shown = shadowRow(row);
+        if (!shown.known) break;
+        if (shown.blank()) continue;
+        int column = 1;
+        while (column <= view_.shownColumns() && showsNothing(shown.cellAt(column))) ++column;
+        if (column <= view_.shownColumns()) break;
+    }
+    const int below = view_.windowRow(row) + 1;
+    return below <= view_.windowRows() ? below : 0;
 }
 
 }  // namespace platform::linux_host

@@ -1,13 +1,14 @@
-// The cursor's colour on a terminal of the rxvt-unicode family, whose
-// terminfo entry has no Cs and Cr to say how to set it and put it back. It
-// takes OSC 12 to set it but no reset, so the colour it had is put back by
-// setting that colour again: the colour the terminal reports when asked, or,
-// where it does not answer (rxvt-unicode 9.30 tells neither its cursor nor
-// its default colours, only its palette's), its own default. That default
-// is the terminal's default foreground, which COLORFGBG names by its palette
-// number; only where that is colour 0, the black the program fills the
-// screen with, would the cursor not be seen, so only then is the colour
-// changed without a report to put back.
+// The cursor's colour on a terminal whose terminfo entry has no Cs and Cr
+// to say how to set it and put it back (rxvt-unicode, mlterm, GNU screen's
+// types). It is set with OSC 12, which has no reset, so the colour it had
+// is put back by setting that colour again: the colour the terminal reports
+// when asked; a terminal that does not answer is left alone. The one
+// exception is rxvt-unicode, whose 9.30 tells neither its cursor nor its
+// default colours, only its palette's, but names its default foreground in
+// COLORFGBG by its palette number: its cursor is drawn in that colour, so
+// only where that is colour 0, the black the program fills the screen with,
+// would the cursor not be seen, and only then is the colour changed without
+// a report, and put back as colour 0.
 #pragma once
 
 #include <optional>
@@ -29,8 +30,9 @@ bool namesRxvtUnicode(std::string_view terminalType);
 bool isReportedColor(std::string_view color);
 
 // How the cursor's colour is changed and put back on such a terminal, from
-// its answer when asked for the colour (nothing: no answer) and the value of
-// COLORFGBG ("fg;bg" or "fg;xpm;bg"; nothing when unset).
+// its answer when asked for the colour (nothing: no answer) and, on
+// rxvt-unicode, the value of COLORFGBG ("fg;bg" or "fg;xpm;bg"; nothing when
+// unset or on any other terminal).
 CursorColorChange cursorColorChangeFor(const std::optional<std::string>& reported,
                                        const std::optional<std::string>& colorFgBg);
 

@@ -21,4 +21,12 @@ PutBackString putBackStringFor(const TerminalCapabilities& capabilities, escape:
     return putBack;
 }
 
+escape::ShortSequence eraseRowsBelow(int windowRow) {
+    escape::ShortSequence sequence;
+    sequence += escape::kSaveCursor;
+    escape::eraseRowsFrom(sequence, windowRow);
+    sequence += escape::kRestoreCursor;
+    return sequence;
+}
+
 }  // namespace platform::linux_host

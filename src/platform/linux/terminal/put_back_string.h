@@ -30,4 +30,10 @@ struct PutBackString {
 // the program put it in.
 PutBackString putBackStringFor(const TerminalCapabilities& capabilities, escape::ShortSequence keypadLocal = {});
 
+// The rows of the window from a row down erased in the terminal's own
+// colours (sent after the put-back string, with its SGR 0 in force), the
+// cursor kept where it is: DECSC, the erase (escape::eraseRowsFrom), DECRC.
+// Built on the stack, for a handler.
+escape::ShortSequence eraseRowsBelow(int windowRow);
+
 }  // namespace platform::linux_host

@@ -10,6 +10,7 @@
 #include "platform/ascii_case.h"
 #include "platform/linux/terminal/cursor_color.h"
 #include "platform/linux/terminal/terminal_query.h"
+#include "platform/linux/terminal/terminal_questions.h"
 #include "platform/linux/terminal/terminfo_entry.h"
 
 namespace platform::linux_host {
@@ -90,7 +91,7 @@ TerminalProfile readTerminalProfile(std::uint8_t eraseByte) {
     if (profile.cursorStyleReset.empty() && rxvtUnicode) profile.cursorStyleReset = escape::kBlockCursor;
     profile.cursorColorSet = std::move(entry.cursorColorSet);
     profile.cursorColorReset = std::move(entry.cursorColorReset);
-    profile.asksCursorColor = profile.cursorColorSet.empty() && rxvtUnicode;
+    profile.terminalType = type.value_or("");
     profile.colorFgBg = environment("COLORFGBG");
     profile.keySequences = std::move(entry.keySequences);
     // Only a mode that can be left again is entered.
@@ -104,9 +105,10 @@ TerminalProfile readTerminalProfile(std::uint8_t eraseByte) {
 
 bool namesTmux(std::string_view name) { return name == "tmux" || name.starts_with("tmux "); }
 
-std::string askTerminalWhatItsEntryLeavesOpen(TerminalProfile& profile, int fd) {
+std::string askTerminalWhatItsEntryLeavesOpen(TerminalProfile& profile, int fd, bool lineDevice) {
     std::string typedMeanwhile;
-    if (environment("TMUX")) {
+    const TerminalQuestions questions = questionsFor(profile, lineDevice);
+    if (questions.name) {
         const TerminalReply reply = askTerminalName(fd, kAnswerWaitMilliseconds);
         if (reply.name && namesTmux(*reply.name)) {
             profile.backColorErase = true;
@@ -115,9 +117,12 @@ std::string askTerminalWhatItsEntryLeavesOpen(TerminalProfile& profile, int fd) 
         }
         typedMeanwhile += reply.typedMeanwhile;
     }
-    if (profile.asksCursorColor) {
+    if (questions.cursorColor) {
         const TerminalReply reply = askTerminalCursorColor(fd, kAnswerWaitMilliseconds);
-        CursorColorChange change = cursorColorChangeFor(reply.cursorColor, profile.colorFgBg);
+        // rxvt-unicode tells no colour, but COLORFGBG names its default.
+        const bool rxvtUnicode = namesRxvtUnicode(profile.terminalType);
+        CursorColorChange change =
+            cursorColorChangeFor(reply.cursorColor, rxvtUnicode ? profile.colorFgBg : std::nullopt);
         profile.cursorColorSet = std::move(change.set);
         profile.cursorColorReset = std::move(change.reset);
         typedMeanwhile += reply.typedMeanwhile;

@@ -32,14 +32,13 @@ struct TerminalProfile {
     bool cannotMoveCursor = false;
     std::uint8_t eraseByte = kDefaultEraseByte;  // what the terminal's erase key sends
     std::vector<KeySequence> keySequences;       // the terminal's own key sequences
+    // TERM: the terminal's type, as the environment names it.
+    std::string terminalType;
     // The keypad transmit mode (smkx), in which the terminal sends the keys
     // as its entry names them, and out of it (rmkx); both empty when the
     // entry has none (the keys then come in the terminal's other forms).
     escape::ShortSequence keypadTransmit;
     escape::ShortSequence keypadLocal;
-    // The entry has no Cs and Cr, but the terminal (rxvt-unicode) takes OSC
-    // 12: the colour it has is asked at start (cursor_color.h).
-    bool asksCursorColor = false;
     // COLORFGBG: the terminal's default colours by their numbers.
     std::optional<std::string> colorFgBg;
     // Why the terminal's terminfo entry could not be read, in one line; the
@@ -56,15 +55,14 @@ struct TerminalProfile {
 // LANG, COLORTERM, TERM), with the erase character of its settings.
 TerminalProfile readTerminalProfile(std::uint8_t eraseByte);
 
-// Asks the terminal on fd (raw, unechoed) what its entry leaves open, where
-// that matters: under $TMUX the terminal is asked its name, and tmux fills
-// erased and scrolled-in cells with the current background although its own
+// Asks the terminal on fd (raw, unechoed) the questions its profile calls
+// for (terminal_questions.h): under $TMUX its name, and tmux fills erased
+// and scrolled-in cells with the current background although its own
 // terminal types (screen, tmux-256color) lack "bce", and rewraps its lines
-// when its window changes width, whatever TERM names; a
-// terminal that asksCursorColor is asked its cursor colour, and the profile
-// then says how to set it and put it back. Returns the bytes typed
-// meanwhile, for the keyboard.
-std::string askTerminalWhatItsEntryLeavesOpen(TerminalProfile& profile, int fd);
+// when its window changes width, whatever TERM names; an answered cursor
+// colour makes the profile say how to set it and put it back. Returns the
+// bytes typed meanwhile, for the keyboard.
+std::string askTerminalWhatItsEntryLeavesOpen(TerminalProfile& profile, int fd, bool lineDevice = false);
 
 // Whether a terminal's name (as it answers when asked) is tmux's.
 bool namesTmux(std::string_view name);

@@ -39,6 +39,7 @@ struct HandlerState {
     escape::ShortSequence keypadTransmit;
     escape::ShortSequence keypadLocal;
     volatile std::sig_atomic_t cursorLookChanged = 0;
+    volatile std::sig_atomic_t rowsBelowLastLine = 0;
     // A line device: no control sequence is put back, only a line end is owed.
     bool lineDevice = false;
     volatile std::sig_atomic_t lineBegun = 0;
@@ -134,18 +135,21 @@ TerminalSession::TerminalSession() {
     handlerState.keypadTransmit = profile_.keypadTransmit;
     handlerState.keypadLocal = profile_.keypadLocal;
     handlerState.cursorLookChanged = 0;
+    handlerState.rowsBelowLastLine = 0;
     handlerState.redrawWanted = 0;
     handlerState.lineDevice = lineDevice_;
     handlerState.lineBegun = 0;
     handlerState.lineBroken = 0;
+    // A stop, a continue and a resize matter only now that there is a terminal to put back and draw on.
+    setTerminalSignalPolicy();
     {
         HandledSignalsHeld held;
         handlerState.inForce = 1;
         enterRawMode();
     }
     typedAheadWithEnterAsLineFeed_ = bytesTypedWithEnterAsLineFeed(fd_, found);
-    // A line device is asked nothing: its answers could only show as text.
-    if (!lineDevice_) bytesReadAhead_ = askTerminalWhatItsEntryLeavesOpen(profile_, fd_);
+    // A line device is asked nothing (terminal_questions.h).
+    bytesReadAhead_ = askTerminalWhatItsEntryLeavesOpen(profile_, fd_, lineDevice_);
     {
         // The answers may have told how the cursor's colour is put back.
         HandledSignalsHeld held;
@@ -165,6 +169,8 @@ WindowSize TerminalSession::windowSize() const {
 bool TerminalSession::redrawRequested() const { return active_ && handlerState.redrawWanted != 0; }
 
 void TerminalSession::noteCursorLookChanged() { handlerState.cursorLookChanged = 1; }
+
+void TerminalSession::noteRowsBelowLastLine(int windowRow) { handlerState.rowsBelowLastLine = windowRow; }
 
 bool TerminalSession::takeRedrawRequest() {
     if (!active_) return false;
@@ -194,6 +200,10 @@ void putTerminalBackFromSignal() {
     } else {
         const std::string_view putBack = handlerState.putBack.sent(handlerState.cursorLookChanged != 0);
         writeAll(handlerState.fd, putBack.data(), putBack.size());
+        if (const int below = handlerState.rowsBelowLastLine; below > 0) {
+            const escape::ShortSequence erase = eraseRowsBelow(below);
+            writeAll(handlerState.fd, erase.data(), erase.size());
+        }
     }
     ::tcsetattr(handlerState.fd, TCSADRAIN, &handlerState.found);
     ::fcntl(handlerState.fd, F_SETFL, handlerState.foundFlags);

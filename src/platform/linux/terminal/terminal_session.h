@@ -114,6 +114,10 @@ public:
     // The program has changed the cursor's style or colour: a put-back after
     // a signal resets them too.
     void noteCursorLookChanged();
+    // The first window row below the program's last line (0: none): a
+    // put-back after a signal erases from there in the terminal's own
+    // colours, as the renderer's ending does.
+    void noteRowsBelowLastLine(int windowRow);
     // On a line device: whether the cursor's row holds something, so that a
     // put-back after a signal owes the shell a line end.
     void noteLineBegun(bool begun);
