@@ -191,7 +191,7 @@ int compareBytes() {
     for (const char* type : kTerminalTypes) {
         ::setenv("TERM", type, 1);
         platform::linux_host::TerminalCapabilities capabilities =
-            platform::linux_host::readTerminalProfile(platform::kDefaultEraseByte).capabilities();
+            platform::linux_host::readTerminalProfile(platform::kDefaultEraseByte).facts;
         capabilities.utf8 = true;  // the listing is ASCII: the locale changes nothing but the glyph table
         capabilities.trueColor = false;
         std::size_t bytes = 0;

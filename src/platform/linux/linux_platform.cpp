@@ -58,7 +58,7 @@ struct LinuxPlatform::Devices {
 // The full screen: the renderer draws the display memory on the terminal.
 Terminal& LinuxPlatform::makeRenderer(Devices& p) {
     TerminalSession& session = p.session;
-    TerminalCapabilities capabilities = session.profile().capabilities();
+    TerminalCapabilities capabilities = session.profile().facts;
     // The terminal's wrap after its last column leads to the screen's next
     // row only where the terminal is as wide as the screen.
     capabilities.wrapsAfterLastColumn =
@@ -79,9 +79,9 @@ Terminal& LinuxPlatform::makeRenderer(Devices& p) {
 Terminal& LinuxPlatform::makeLineDeviceView(Devices& p) {
     TerminalSession& session = p.session;
     const TerminalProfile& profile = session.profile();
-    const RightMargin margin = profile.wrapsAfterLastColumn     ? RightMargin::WrapsOnNextCharacter
-                               : profile.movesOnAfterLastColumn ? RightMargin::MovesOnAtOnce
-                                                                : RightMargin::NotKnownToWrap;
+    const RightMargin margin = profile.facts.wrapsAfterLastColumn     ? RightMargin::WrapsOnNextCharacter
+                               : profile.facts.movesOnAfterLastColumn ? RightMargin::MovesOnAtOnce
+                                                                      : RightMargin::NotKnownToWrap;
     LineDeviceWiring wiring;
     wiring.write = [&session](std::string_view bytes) { session.write(bytes); };
     wiring.columns = [&session] { return session.windowSize().columns; };
@@ -94,8 +94,8 @@ Terminal& LinuxPlatform::makeLineDeviceView(Devices& p) {
     };
     wiring.noteLineBegun = [&session](bool begun) { session.noteLineBegun(begun); };
     const int columns = session.terminalColumns() > 0 ? session.terminalColumns() : session.width();
-    p.lineView.emplace(transcriptShownFor(p.streams.consoleIn(), p.streams.consoleOut()), profile.utf8, columns, margin,
-                       std::move(wiring));
+    p.lineView.emplace(transcriptShownFor(p.streams.consoleIn(), p.streams.consoleOut()), profile.facts.utf8, columns,
+                       margin, std::move(wiring));
     p.streams.setBeforeWait([&p] { p.lineView->present(); });
     return *p.lineView;
 }
@@ -103,7 +103,7 @@ Terminal& LinuxPlatform::makeLineDeviceView(Devices& p) {
 LinuxPlatform::LinuxPlatform() : devices_(std::make_unique<Devices>()) {
     Devices& p = *devices_;
     startProblem_ = p.session.startProblem();
-    p.streams.setUtf8Text(p.session.profile().utf8);
+    p.streams.setUtf8Text(p.session.profile().facts.utf8);
     // Standard input is a terminal, yet none could be taken as the keyboard:
     // no key could ever be read, so the program does not start.
     if (!startProblem_ && p.streams.consoleIn() && !p.session.active())

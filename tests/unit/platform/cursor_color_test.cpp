@@ -81,12 +81,11 @@ TEST(CursorColor, TheRendererAndThePutBackSendTheColourFound) {
     for (const std::string& reset : {std::string("\x1b]12;0\a"), std::string("\x1b]12;rgb:1234/5678/9abc\a")}) {
         SCOPED_TRACE(testing::PrintToString(reset));
         TerminalProfile profile;
-        profile.utf8 = true;
-        profile.cursorColorSet = kSetToWhite;
-        profile.cursorColorReset = reset;
+        profile.facts.utf8 = true;
+        profile.facts.takeCursorColor(kSetToWhite, reset);
         platform::DisplayMemory display(80, 25);
         std::string sent;
-        platform::linux_host::TerminalRenderer renderer(display, profile.capabilities(),
+        platform::linux_host::TerminalRenderer renderer(display, profile.facts,
                                                         [&sent](std::string_view bytes) { sent.append(bytes); });
         display.setObserver(&renderer);
         display.putCharacters(1, 1, "answer? ", 7);
@@ -107,7 +106,7 @@ TEST(CursorColor, TheRendererAndThePutBackSendTheColourFound) {
         display.setObserver(nullptr);
         EXPECT_EQ(sent, "\x1b[r\x1b[0m\x1b[2H\x1b[J\x1b[1;9H\x1b[0 q" + reset + "\x1b[?25h");
 
-        const auto putBack = platform::linux_host::putBackStringFor(profile.capabilities());
+        const auto putBack = platform::linux_host::putBackStringFor(profile.facts);
         EXPECT_EQ(putBack.sent(true).substr(putBack.always), reset + "\x1b[0 q");
         EXPECT_EQ(putBack.sent(false).find("\x1b]"), std::string::npos);
     }

@@ -33,7 +33,7 @@ bool keyboardDecodesUtf8(const TerminalProfile& profile) {
 bool screenShowsUtf8(const TerminalProfile& profile) {
     platform::DisplayMemory display(80, 25);
     std::string sent;
-    platform::linux_host::TerminalRenderer renderer(display, profile.capabilities(),
+    platform::linux_host::TerminalRenderer renderer(display, profile.facts,
                                                     [&sent](std::string_view bytes) { sent.append(bytes); });
     display.setObserver(&renderer);
     display.putCharacters(1, 1, "A\x82Z", 7);
@@ -75,7 +75,7 @@ TEST(TerminalProfile, KeyboardAndScreenAgreeOnTheLocalesEncoding) {
         SCOPED_TRACE(c.line);
         ScopedVariable all("LC_ALL", c.all), ctype("LC_CTYPE", c.ctype), lang("LANG", c.lang);
         const TerminalProfile profile = readTerminalProfile(platform::kDefaultEraseByte);
-        EXPECT_EQ(profile.utf8, c.utf8);
+        EXPECT_EQ(profile.facts.utf8, c.utf8);
         EXPECT_EQ(keyboardDecodesUtf8(profile), c.utf8);
         EXPECT_EQ(screenShowsUtf8(profile), c.utf8);
     }
@@ -113,8 +113,8 @@ TEST(TerminalProfile, ReadsBackColourEraseAndKeysFromTheEntry) {
         SCOPED_TRACE(c.line);
         ScopedVariable term("TERM", c.term);
         const TerminalProfile profile = readTerminalProfile(platform::kDefaultEraseByte);
-        EXPECT_EQ(profile.backColorErase, c.backColorErase);
-        EXPECT_EQ(profile.capabilities().backColorErase, c.backColorErase);
+        EXPECT_EQ(profile.facts.backColorErase, c.backColorErase);
+        EXPECT_EQ(profile.facts.backColorErase, c.backColorErase);
         EXPECT_EQ(!profile.keySequences.empty(), c.hasKeys);
         EXPECT_EQ(profile.entryProblem, c.problem ? std::optional<std::string>(c.problem) : std::nullopt);
     }
@@ -145,11 +145,11 @@ TEST(TerminalProfile, TheCursorColourByTheEntryOrByAskingTheTerminal) {
         const TerminalProfile profile = readTerminalProfile(platform::kDefaultEraseByte);
         EXPECT_EQ(questionsFor(profile).cursorColor, c.asked);
         EXPECT_FALSE(questionsFor(profile, true).cursorColor) << "a line device is asked nothing";
-        EXPECT_EQ(!profile.capabilities().cursorColorSet.empty(), c.byEntry);
-        EXPECT_EQ(!profile.capabilities().cursorColorReset.empty(), c.byEntry);
+        EXPECT_EQ(!profile.facts.cursorColorSet.empty(), c.byEntry);
+        EXPECT_EQ(!profile.facts.cursorColorReset.empty(), c.byEntry);
         // The program's white, as the entry's Cs puts it.
         if (c.byEntry) {
-            EXPECT_EQ(profile.cursorColorSet, "\x1b]12;rgb:aa/aa/aa\a");
+            EXPECT_EQ(profile.facts.cursorColorSet.view(), "\x1b]12;rgb:aa/aa/aa\a");
         }
         EXPECT_EQ(profile.colorFgBg, std::optional<std::string>("0;default;15"));
     }
@@ -177,7 +177,7 @@ TEST(TerminalProfile, TheCursorStyleBackByTheEntryOrAsRxvtUnicodeHasIt) {
         SCOPED_TRACE(c.line);
         ScopedVariable term("TERM", c.term);
         const TerminalProfile profile = readTerminalProfile(platform::kDefaultEraseByte);
-        EXPECT_EQ(profile.capabilities().cursorStyleReset.view(), c.reset);
+        EXPECT_EQ(profile.facts.cursorStyleReset.view(), c.reset);
     }
 }
 
@@ -236,12 +236,12 @@ TEST(TerminalProfile, RelyOnTheWrapOnlyWhereTheEntryWrapsOnTheNextCharacter) {
         SCOPED_TRACE(c.line);
         ScopedVariable term("TERM", c.term);
         const TerminalProfile profile = readTerminalProfile(platform::kDefaultEraseByte);
-        EXPECT_EQ(profile.wrapsAfterLastColumn, c.wraps);
-        EXPECT_EQ(profile.capabilities().wrapsAfterLastColumn, c.wraps);
-        EXPECT_EQ(profile.capabilities().movesOnAfterLastColumn, c.movesOn);
+        EXPECT_EQ(profile.facts.wrapsAfterLastColumn, c.wraps);
+        EXPECT_EQ(profile.facts.wrapsAfterLastColumn, c.wraps);
+        EXPECT_EQ(profile.facts.movesOnAfterLastColumn, c.movesOn);
         // The insert is kept where the renderer uses it, where the terminal moves on.
         if (c.movesOn) {
-            EXPECT_EQ(profile.capabilities().insertCharacter.view(), c.insert);
+            EXPECT_EQ(profile.facts.insertCharacter.view(), c.insert);
         }
     }
 }
@@ -280,8 +280,8 @@ TEST(TerminalProfile, DirectColourWhenTheTerminalAnnouncesIt) {
         SCOPED_TRACE(c.line);
         ScopedVariable colorterm("COLORTERM", c.colorterm);
         const TerminalProfile profile = readTerminalProfile(platform::kDefaultEraseByte);
-        EXPECT_EQ(profile.directColor, c.directColor);
-        EXPECT_EQ(profile.capabilities().trueColor, c.directColor);
+        EXPECT_EQ(profile.facts.trueColor, c.directColor);
+        EXPECT_EQ(profile.facts.trueColor, c.directColor);
     }
 }
 

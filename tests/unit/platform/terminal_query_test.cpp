@@ -162,14 +162,14 @@ TEST_F(TerminalQueryTest, OnlyUnderTmuxIsTheTerminalAskedItsName) {
         typeAhead("q");
         if (c.asked) answerWith({"\x1bP>|" + c.name + "\x1b\\\x1b[?1;2c"});
         platform::linux_host::TerminalProfile profile;
-        profile.backColorErase = c.backColorErase;
-        profile.wrapsAfterLastColumn = true;
+        profile.facts.backColorErase = c.backColorErase;
+        profile.facts.wrapsAfterLastColumn = true;
         const std::string typed = platform::linux_host::askTerminalWhatItsEntryLeavesOpen(profile, slave_);
-        EXPECT_EQ(profile.backColorErase, c.backColorEraseAfter);
-        EXPECT_EQ(profile.rewrapsOnResize, c.rewrapsAfter);
-        EXPECT_EQ(profile.capabilities().rewrapsOnResize, c.rewrapsAfter);
+        EXPECT_EQ(profile.facts.backColorErase, c.backColorEraseAfter);
+        EXPECT_EQ(profile.facts.rewrapsOnResize, c.rewrapsAfter);
+        EXPECT_EQ(profile.facts.rewrapsOnResize, c.rewrapsAfter);
         // A row is never let run on into the next, which tmux would join to it again.
-        EXPECT_EQ(profile.wrapsAfterLastColumn, !c.rewrapsAfter);
+        EXPECT_EQ(profile.facts.wrapsAfterLastColumn, !c.rewrapsAfter);
         if (c.asked) {
             EXPECT_EQ(asked(), platform::kAskTerminalName);
             EXPECT_EQ(typed, "q");
@@ -242,9 +242,9 @@ TEST_F(TerminalQueryTest, ATerminalWithoutCsIsAskedForItsCursorColour) {
         if (c.colorFgBg) profile.colorFgBg = c.colorFgBg;
         const std::string typed = platform::linux_host::askTerminalWhatItsEntryLeavesOpen(profile, slave_);
         EXPECT_EQ(asked(), platform::kAskCursorColor);
-        EXPECT_EQ(profile.cursorColorSet, c.set);
-        EXPECT_EQ(profile.cursorColorReset, c.reset);
-        EXPECT_EQ(!profile.capabilities().cursorColorSet.empty(), !c.set.empty());
+        EXPECT_EQ(profile.facts.cursorColorSet.view(), c.set);
+        EXPECT_EQ(profile.facts.cursorColorReset.view(), c.reset);
+        EXPECT_EQ(!profile.facts.cursorColorSet.empty(), !c.set.empty());
         EXPECT_EQ(typed, c.typedMeanwhile);
     }
 }
@@ -257,8 +257,8 @@ TEST_F(TerminalQueryTest, ACursorColourAnsweredLateIsNotTaken) {
     profile.terminalType = "rxvt-unicode";
     profile.colorFgBg = "15;default;0";
     EXPECT_EQ(platform::linux_host::askTerminalWhatItsEntryLeavesOpen(profile, slave_), "");
-    EXPECT_EQ(profile.cursorColorSet, "");
-    EXPECT_EQ(profile.cursorColorReset, "");
+    EXPECT_EQ(profile.facts.cursorColorSet.view(), "");
+    EXPECT_EQ(profile.facts.cursorColorReset.view(), "");
 }
 
 }  // namespace

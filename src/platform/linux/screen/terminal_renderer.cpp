@@ -84,12 +84,7 @@ bool TerminalRenderer::beforeScroll(const DisplayMemory&, int top, int bottom, C
     }
     syncRows(std::max(top, view_.firstRow()), bottom);
     beginDrawing();
-    if (regionTop_ != windowTop || regionBottom_ != windowBottom) {
-        escape::scrollRegion(out_, windowTop, windowBottom, view_.windowRows());
-        regionTop_ = windowTop;
-        regionBottom_ = windowBottom;
-        cursorRow_ = cursorColumn_ = 0;  // setting the region sends the cursor home
-    }
+    setScrollRegion(windowTop, windowBottom);
     // A terminal that erases in the current background must erase in a known one.
     if (attribute_ < 0) setAttribute(kWhiteOnBlack);
     moveTo(bottom, 1);

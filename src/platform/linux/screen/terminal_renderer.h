@@ -103,6 +103,7 @@ private:
     void bringIntoView(int row);
     void showRowsFrom(int row);
     void pushRowsUp(int count);
+    void setScrollRegion(int top, int bottom);
     void forgetRows(int from, int to);
     void forgetRowsInView();
 

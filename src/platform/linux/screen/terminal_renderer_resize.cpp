@@ -65,12 +65,7 @@ void TerminalRenderer::drawWholeScreen() {
         view_.resized(window, cursorRow);
     }
     pushRowsUp(view_.rowsToPushForRoom());
-    if (regionTop_ != 1 || regionBottom_ != view_.windowRows()) {
-        out_ += escape::kWholeScrollRegion;
-        regionTop_ = 1;
-        regionBottom_ = view_.windowRows();
-        cursorRow_ = cursorColumn_ = 1;  // setting the region sends the cursor home
-    }
+    setScrollRegion(1, view_.windowRows());
     cursorRowAtRedraw_ = 0;
     // Each row in view erased (EL), in black where erasing takes the
     // background; it also drops what the terminal kept about the row's old
@@ -134,16 +129,22 @@ void TerminalRenderer::showRowsFrom(int row) {
 void TerminalRenderer::pushRowsUp(int count) {
     if (count <= 0) return;
     beginDrawing();
-    if (regionTop_ != 1 || regionBottom_ != view_.windowRows()) {
-        out_ += escape::kWholeScrollRegion;
-        regionTop_ = 1;
-        regionBottom_ = view_.windowRows();
-        cursorRow_ = cursorColumn_ = 0;
-    }
+    setScrollRegion(1, view_.windowRows());
     // The rows that come in are erased in black where erasing takes the background.
     if (attribute_ < 0) setAttribute(kWhiteOnBlack);
     moveToWindowRow(view_.windowRows(), 1);
     for (int line = 0; line < count; ++line) out_ += escape::kLineFeed;
+}
+
+// DECSTBM where the region in force is another: the scroll region becomes
+// window rows top..bottom, and the terminal puts the cursor home. Every
+// region the renderer sets goes through here.
+void TerminalRenderer::setScrollRegion(int top, int bottom) {
+    if (regionTop_ == top && regionBottom_ == bottom) return;
+    escape::scrollRegion(out_, top, bottom, view_.windowRows());
+    regionTop_ = top;
+    regionBottom_ = bottom;
+    cursorRow_ = cursorColumn_ = 1;
 }
 
 // The rows from to to (screen rows) are not known to show anything: drawn whole when next synced.

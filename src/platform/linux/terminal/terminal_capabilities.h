@@ -1,7 +1,11 @@
-// What the renderer needs to know about the terminal it draws on. It is taken
-// from the terminal's profile, which reads the environment and the terminfo
-// entry once at start.
+// The facts the program knows about its terminal, in one struct: what its
+// terminfo entry says (terminfo_entry.h fills them), completed by the
+// environment and by the terminal's own answers (terminal_profile.h). The
+// renderer draws with them, the line device and the keyboard take their
+// encoding from them, and every ending puts back by them.
 #pragma once
+
+#include <string_view>
 
 #include "platform/linux/screen/escape_sequences.h"
 
@@ -28,12 +32,11 @@ struct TerminalCapabilities {
     // when the entry has none.
     escape::ShortSequence cursorStyleReset = {};
     // Sets the cursor's colour to the one the program shows it in (the
-    // entry's Cs with that colour, or OSC 12 where the terminal takes it
-    // without an entry that says so: cursor_color.h); empty when the terminal
-    // cannot, or its own colour could not be put back.
+    // entry's Cs with that colour, or OSC 12 where the terminal answers with
+    // its own: cursor_color.h), and the terminal's own colour back (the
+    // entry's Cr, or OSC 12 with that colour); both empty, or neither
+    // (takeCursorColor).
     escape::ShortSequence cursorColorSet = {};
-    // The terminal's own cursor colour back (the entry's Cr, or OSC 12 with
-    // the colour it had); empty when none.
     escape::ShortSequence cursorColorReset = {};
     // A character sent into the terminal's last column takes the cursor on
     // to column 1 of the next row at once, and at the bottom of the scroll
@@ -54,6 +57,20 @@ struct TerminalCapabilities {
     // line wrapped onto the next would be joined to it again when widened,
     // so the renderer never lets a row run on into the next.
     bool rewrapsOnResize = false;
+
+    // The wrap at the last column as the entry's flags am and xenl tell it.
+    void takeRightMargin(bool autoRightMargin, bool eatNewlineGlitch) {
+        wrapsAfterLastColumn = autoRightMargin && eatNewlineGlitch;
+        movesOnAfterLastColumn = autoRightMargin && !eatNewlineGlitch;
+    }
+    // The rule of the cursor's colour: it is set only where it can be put
+    // back, so the two sequences are taken together or not at all (neither
+    // when either is missing or too long to keep).
+    void takeCursorColor(std::string_view set, std::string_view reset) {
+        cursorColorSet = escape::ShortSequence::of(set);
+        cursorColorReset = escape::ShortSequence::of(reset);
+        if (cursorColorSet.empty() || cursorColorReset.empty()) cursorColorSet = cursorColorReset = {};
+    }
 };
 
 }  // namespace platform::linux_host

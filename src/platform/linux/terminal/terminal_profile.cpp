@@ -73,24 +73,18 @@ bool localeSpeaksUtf8() {
 
 TerminalProfile readTerminalProfile(std::uint8_t eraseByte) {
     TerminalProfile profile;
-    profile.utf8 = localeSpeaksUtf8();
-    profile.directColor = terminalAnnouncesDirectColor();
     profile.eraseByte = eraseByte;
     const auto type = environment("TERM");
     TerminfoEntry entry = readTerminfoEntry(type.value_or(""));
-    const bool rxvtUnicode = namesRxvtUnicode(type.value_or(""));
     // Without an entry nothing is known: blanks are drawn as if erasing were not black.
-    profile.backColorErase = entry.backColorErase;
+    profile.facts = entry.facts;
+    profile.facts.utf8 = localeSpeaksUtf8();
+    profile.facts.trueColor = terminalAnnouncesDirectColor();
     profile.cannotMoveCursor = entry.found && !entry.addressesCursor;
-    profile.wrapsAfterLastColumn = entry.autoRightMargin && entry.eatNewlineGlitch;
-    profile.movesOnAfterLastColumn = entry.autoRightMargin && !entry.eatNewlineGlitch;
-    profile.insertCharacter = std::move(entry.insertCharacter);
-    profile.cursorStyleReset = std::move(entry.cursorStyleReset);
-    // rxvt-unicode's entry has no Se either, and it takes DECSCUSR 0 as a
-    // blinking block; its own cursor, unless set otherwise, is a steady block.
-    if (profile.cursorStyleReset.empty() && rxvtUnicode) profile.cursorStyleReset = escape::kBlockCursor;
-    profile.cursorColorSet = std::move(entry.cursorColorSet);
-    profile.cursorColorReset = std::move(entry.cursorColorReset);
+    // rxvt-unicode's entry has no Se, and it takes DECSCUSR 0 as a blinking
+    // block; its own cursor, unless set otherwise, is a steady block.
+    if (profile.facts.cursorStyleReset.empty() && namesRxvtUnicode(type.value_or("")))
+        profile.facts.cursorStyleReset = escape::ShortSequence::of(escape::kBlockCursor);
     profile.terminalType = type.value_or("");
     profile.colorFgBg = environment("COLORFGBG");
     profile.keySequences = std::move(entry.keySequences);
@@ -111,45 +105,24 @@ std::string askTerminalWhatItsEntryLeavesOpen(TerminalProfile& profile, int fd, 
     if (questions.name) {
         const TerminalReply reply = askTerminalName(fd, kAnswerWaitMilliseconds);
         if (reply.name && namesTmux(*reply.name)) {
-            profile.backColorErase = true;
-            profile.rewrapsOnResize = true;
-            profile.wrapsAfterLastColumn = false;
+            profile.facts.backColorErase = true;
+            profile.facts.rewrapsOnResize = true;
+            profile.facts.wrapsAfterLastColumn = false;
         }
         typedMeanwhile += reply.typedMeanwhile;
     }
     if (questions.cursorColor) {
         const TerminalReply reply = askTerminalCursorColor(fd, kAnswerWaitMilliseconds);
-        // rxvt-unicode tells no colour, but COLORFGBG names its default.
+        // COLORFGBG counts on rxvt-unicode alone (cursor_color.h).
         const bool rxvtUnicode = namesRxvtUnicode(profile.terminalType);
-        CursorColorChange change =
+        const CursorColorChange change =
             cursorColorChangeFor(reply.cursorColor, rxvtUnicode ? profile.colorFgBg : std::nullopt);
-        profile.cursorColorSet = std::move(change.set);
-        profile.cursorColorReset = std::move(change.reset);
+        profile.facts.takeCursorColor(change.set, change.reset);
         typedMeanwhile += reply.typedMeanwhile;
     }
     return typedMeanwhile;
 }
 
-TerminalCapabilities TerminalProfile::capabilities() const {
-    TerminalCapabilities capabilities;
-    capabilities.utf8 = utf8;
-    capabilities.trueColor = directColor;
-    capabilities.backColorErase = backColorErase;
-    capabilities.wrapsAfterLastColumn = wrapsAfterLastColumn;
-    capabilities.movesOnAfterLastColumn = movesOnAfterLastColumn;
-    capabilities.rewrapsOnResize = rewrapsOnResize;
-    capabilities.insertCharacter = escape::ShortSequence::of(insertCharacter);
-    capabilities.cursorStyleReset = escape::ShortSequence::of(cursorStyleReset);
-    // The colour is set only where it can be put back.
-    const escape::ShortSequence colorSet = escape::ShortSequence::of(cursorColorSet);
-    const escape::ShortSequence colorReset = escape::ShortSequence::of(cursorColorReset);
-    if (!colorSet.empty() && !colorReset.empty()) {
-        capabilities.cursorColorSet = colorSet;
-        capabilities.cursorColorReset = colorReset;
-    }
-    return capabilities;
-}
-
-KeyDecoder TerminalProfile::keyDecoder() const { return KeyDecoder(keySequences, eraseByte, utf8); }
+KeyDecoder TerminalProfile::keyDecoder() const { return KeyDecoder(keySequences, eraseByte, facts.utf8); }
 
 }  // namespace platform::linux_host

@@ -17,16 +17,11 @@
 namespace platform::linux_host {
 
 struct TerminalProfile {
-    bool utf8 = false;                    // characters go both ways in UTF-8
-    bool directColor = false;             // the terminal announces 24-bit colour (COLORTERM)
-    bool backColorErase = false;          // erasing fills with the current background colour
-    bool wrapsAfterLastColumn = false;    // the terminal wraps on the next character (am and xenl)
-    bool movesOnAfterLastColumn = false;  // the terminal wraps at once (am without xenl)
-    bool rewrapsOnResize = false;         // the terminal rewraps its lines at a new width (tmux)
-    std::string insertCharacter;          // the entry's ich1; empty when none
-    std::string cursorStyleReset;         // the terminal's own cursor style back (Se); empty when none
-    std::string cursorColorSet;           // the cursor in the program's colour (Cs, or OSC 12); empty: none
-    std::string cursorColorReset;         // the terminal's own cursor colour back (Cr, or OSC 12)
+    // The terminal's facts (terminal_capabilities.h): the entry's, with
+    // utf8 (characters go both ways in UTF-8) and trueColor (COLORTERM
+    // announces 24-bit colour) from the environment, and what the terminal
+    // answers at start.
+    TerminalCapabilities facts{.utf8 = false};
     // The entry cannot put the cursor on a row (TERM=dumb): the terminal is
     // driven as a line device. A type the database lacks is taken as xterm.
     bool cannotMoveCursor = false;
@@ -45,8 +40,6 @@ struct TerminalProfile {
     // program goes on without it. Nothing when it was read.
     std::optional<std::string> entryProblem;
 
-    // The facts the renderer draws with.
-    TerminalCapabilities capabilities() const;
     // The decoder of the keys the terminal sends.
     KeyDecoder keyDecoder() const;
 };

@@ -24,7 +24,7 @@ TerminalQuestions questionsFor(const TerminalProfile& profile, bool lineDevice) 
     TerminalQuestions questions;
     if (lineDevice) return questions;
     questions.name = underTmux();
-    questions.cursorColor = profile.cursorColorSet.empty() && !printsUnknownQuestions(profile.terminalType);
+    questions.cursorColor = profile.facts.cursorColorSet.empty() && !printsUnknownQuestions(profile.terminalType);
     return questions;
 }
 

@@ -106,7 +106,7 @@ TerminalSession::TerminalSession() {
     assert(!handlerState.inForce && "one terminal session at a time");
     // Known with a terminal or without one: the locale decides redirected
     // text too. The rest of the profile is read once a terminal is used.
-    profile_.utf8 = localeSpeaksUtf8();
+    profile_.facts.utf8 = localeSpeaksUtf8();
     fd_ = openTerminal();
     if (fd_ < 0) return;  // no terminal: the display memory alone, 80 x 25
     winsize size{};
@@ -131,7 +131,7 @@ TerminalSession::TerminalSession() {
     handlerState.found = found;
     handlerState.raw = rawModeFrom(found);
     handlerState.foundFlags = flags;
-    handlerState.putBack = putBackStringFor(profile_.capabilities(), profile_.keypadLocal);
+    handlerState.putBack = putBackStringFor(profile_.facts, profile_.keypadLocal);
     handlerState.keypadTransmit = profile_.keypadTransmit;
     handlerState.keypadLocal = profile_.keypadLocal;
     handlerState.cursorLookChanged = 0;
@@ -153,7 +153,7 @@ TerminalSession::TerminalSession() {
     {
         // The answers may have told how the cursor's colour is put back.
         HandledSignalsHeld held;
-        handlerState.putBack = putBackStringFor(profile_.capabilities(), profile_.keypadLocal);
+        handlerState.putBack = putBackStringFor(profile_.facts, profile_.keypadLocal);
     }
     active_ = true;
 }

@@ -76,13 +76,12 @@ bool flagCapability(const char* name) { return tigetflag(name) > 0; }
 
 // The cursor's colour set to the program's: Cs with the colour as its one
 // parameter, a text. Taken only where its expansion names that parameter
-// alone and holds the colour, and where the entry's Cr puts the colour back.
+// alone and holds the colour.
 std::string cursorColorSet() {
     const TerminfoParameter colour = TerminfoParameter::ofText(kCursorColor);
     const auto expansion = expandTerminfoString(storedString("Cs"), std::span(&colour, 1));
     if (!expansion || expansion->parametersNamed != 1U || expansion->bytes.find(kCursorColor) == std::string::npos)
         return {};
-    if (plainString("Cr").empty()) return {};
     return expansion->bytes;
 }
 
@@ -99,13 +98,11 @@ void readKeypadMode(TerminfoEntry& entry) {
 void readCurrentEntry(TerminfoEntry& entry) {
     entry.found = true;
     entry.addressesCursor = !storedString("cup").empty();
-    entry.backColorErase = flagCapability("bce");
-    entry.autoRightMargin = flagCapability("am");
-    entry.eatNewlineGlitch = flagCapability("xenl");
-    entry.insertCharacter = plainString("ich1");
-    entry.cursorStyleReset = plainString("Se");
-    entry.cursorColorSet = cursorColorSet();
-    if (!entry.cursorColorSet.empty()) entry.cursorColorReset = plainString("Cr");
+    entry.facts.backColorErase = flagCapability("bce");
+    entry.facts.takeRightMargin(flagCapability("am"), flagCapability("xenl"));
+    entry.facts.insertCharacter = escape::ShortSequence::of(plainString("ich1"));
+    entry.facts.cursorStyleReset = escape::ShortSequence::of(plainString("Se"));
+    entry.facts.takeCursorColor(cursorColorSet(), plainString("Cr"));
     readKeypadMode(entry);
     // The keys are what the terminal sends, compared as they are stored.
     for (const KeyCapability& capability : kKeyCapabilities) {

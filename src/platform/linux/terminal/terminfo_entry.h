@@ -8,19 +8,18 @@
 #include <vector>
 
 #include "platform/key_decoder.h"
+#include "platform/linux/terminal/terminal_capabilities.h"
 
 namespace platform::linux_host {
 
 struct TerminfoEntry {
-    bool found = false;             // the database has the type
-    bool addressesCursor = false;   // "cup": the cursor can be put on any row and column
-    bool backColorErase = false;    // "bce": erased and scrolled-in cells take the current background
-    bool autoRightMargin = false;   // "am": a character after the last column goes on at the next row
-    bool eatNewlineGlitch = false;  // "xenl": that wrap waits for the next character (a newline then is not doubled)
-    std::string insertCharacter;    // "ich1": a blank inserted at the cursor, the rest of the row moved right
-    std::string cursorStyleReset;   // "Se": the terminal's own cursor style back; empty when none
-    std::string cursorColorSet;     // "Cs" with the program's cursor colour; empty when none
-    std::string cursorColorReset;   // "Cr": the terminal's own cursor colour back; empty when none
+    bool found = false;            // the database has the type
+    bool addressesCursor = false;  // "cup": the cursor can be put on any row and column
+    // The terminal's facts as the entry gives them: "bce", "am" and "xenl"
+    // (the wrap at the last column), "ich1", "Se", and "Cs" with the
+    // program's cursor colour with "Cr"; the environment's encoding and
+    // colours are the profile's to add.
+    TerminalCapabilities facts;
     // "smkx" and "rmkx": the keypad transmit mode, in which the terminal sends
     // the entry's key strings, and out of it again; both empty unless the
     // entry has both, as plain strings.
