@@ -1,20 +1,33 @@
 #!/usr/bin/env bash
 # --help and --version answer on standard output with status 0; any other
-# argument gets one line on standard error and status 2.
+# argument gets one line on standard error and status 2. --help is short and
+# points to the manual page, and what it says the manual page says too.
 set -uo pipefail
 bin=$1
+here=$(cd "$(dirname "$0")/../.." && pwd)
 fail() { echo "FAIL: $*"; exit 1; }
 
 out=$("$bin" --help </dev/null 2>/dev/null); rc=$?
 [ $rc -eq 0 ] || fail "--help status $rc"
-grep -q QUENDRILVASTEUM_DRIVE_C <<<"$out" || fail "--help names no drive C variable"
-grep -q QUENDRILVASTEUM_PRINTER <<<"$out" || fail "--help names no printer variable"
-# What surprises people used to Linux line editors and files.
-for fact in 'Ins or Ctrl+R' 'Hit any key to return to system' 'kill -TSTP' \
-    'results.txt in the drive C directory' 'iconv -f CP437' 'kill -INT' 'no terminal at all' \
-    'status 130' 'print command failed'; do
-    grep -qF -- "$fact" <<<"$out" || fail "--help does not say '$fact'"
+[ "$(wc -l <<<"$out")" -le 24 ] || fail "--help is more than a screen: $(wc -l <<<"$out") lines"
+grep -qF 'man quendrilvasteum' <<<"$out" || fail "--help does not point to the manual page"
+
+# Both as one line of single blanks, so that a fact broken over lines is found.
+help=$(tr -s ' \t\n' '   ' <<<"$out")
+manual=$(MANWIDTH=80 man -l "$here/doc/quendrilvasteum.1" 2>/dev/null | tr -s ' \t\n' '   ')
+# shellcheck disable=SC2016 # the variable's name as the texts write it
+for fact in 'QUENDRILVASTEUM_DRIVE_C' 'QUENDRILVASTEUM_PRINTER' '$XDG_DATA_HOME/quendrilvasteum/drive_c' \
+    '/dev/lp0' 'Ins or Ctrl+R' '*Break*' 'c:\results.txt' 'print command'; do
+    grep -qF -- "$fact" <<<"$help" || fail "--help does not say '$fact'"
+    grep -qF -- "$fact" <<<"$manual" || fail "--help says '$fact', the manual page does not"
 done
+# Every exit status --help names is one of the manual page's.
+statuses=$(MANWIDTH=80 man -l "$here/doc/quendrilvasteum.1" 2>/dev/null |
+    sed -n '/^EXIT STATUS/,/^[A-Z]/p' | grep -Eo '^ +[0-9]+ ' | tr -d ' ' | sort -n | tr '\n' ' ')
+said=$(grep -A3 '^exit status:' <<<"$out" | grep -Eo '(^| )[0-9]+ (at|when|for)' | grep -Eo '[0-9]+' |
+    sort -n | tr '\n' ' ')
+[[ -n "$said" && "$said" == "$statuses" ]] ||
+    fail "--help names exit statuses '$said', the manual page '$statuses'"
 
 out=$("$bin" --version </dev/null 2>/dev/null); rc=$?
 [ $rc -eq 0 ] || fail "--version status $rc"

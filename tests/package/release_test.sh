@@ -49,7 +49,8 @@ check_installed() {
         fail "$how: man -l renders no manual page"
     grep -q "quendrilvasteum $version" <<<"$text" || fail "$how: the manual page's footer has not the version $version"
     [ -f "$doc/copyright" ] || fail "$how: no copyright file in /usr/share/doc/quendrilvasteum"
-    [ -f "$doc/README.md.gz" ] || fail "$how: no README in /usr/share/doc/quendrilvasteum"
+    # dh_compress leaves a document under 4 KB as it is.
+    [ -f "$doc/README.md.gz" ] || [ -f "$doc/README.md" ] || fail "$how: no README in /usr/share/doc/quendrilvasteum"
 }
 
 # dpkg, waiting while another dpkg or apt-get holds the package database.
