@@ -234,14 +234,14 @@ private:
     bool printed() {
         const std::optional<Format> format = formatAt();
         if (!format) return false;
-        std::string spec(1, '%');
-        spec += format->flags;
-        if (format->width >= 0) spec += std::to_string(format->width);
+        std::string conversionText(1, '%');
+        conversionText += format->flags;
+        if (format->width >= 0) conversionText += std::to_string(format->width);
         if (format->precision >= 0) {
-            spec += '.';
-            spec += std::to_string(format->precision);
+            conversionText += '.';
+            conversionText += std::to_string(format->precision);
         }
-        spec += format->conversion;
+        conversionText += format->conversion;
         std::string field;
         int length = -1;
         if (format->conversion == 's') {
@@ -249,12 +249,12 @@ private:
             if (!text || text->size() > kMostBytes) return false;
             const std::string terminated(*text);
             field.resize(terminated.size() + kWidestField + 1);
-            length = std::snprintf(field.data(), field.size(), spec.c_str(), terminated.c_str());
+            length = std::snprintf(field.data(), field.size(), conversionText.c_str(), terminated.c_str());
         } else {
             const std::optional<int> number = popNumber();
             if (!number) return false;
             field.resize(3 * kWidestField);
-            length = std::snprintf(field.data(), field.size(), spec.c_str(), *number);
+            length = std::snprintf(field.data(), field.size(), conversionText.c_str(), *number);
         }
         if (length < 0 || static_cast<std::size_t>(length) >= field.size()) return false;
         result_.bytes.append(field, 0, static_cast<std::size_t>(length));
