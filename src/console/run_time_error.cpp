@@ -1,7 +1,6 @@
 #include "console/run_time_error.h"
 
 #include <array>
-#include <cstdio>
 #include <utility>
 
 namespace console {
@@ -43,6 +42,12 @@ std::uint16_t hash16(std::string_view text) {
     return static_cast<std::uint16_t>((hash >> 16) ^ (hash & 0xFFFF));
 }
 
+// Four upper-case hexadecimal digits, as the report writes each half of an address.
+void appendHex4(std::string& text, std::uint16_t value) {
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    for (int shift = 12; shift >= 0; shift -= 4) text += kDigits[(value >> shift) & 0xF];
+}
+
 std::string_view baseName(std::string_view path) {
     const auto slash = path.find_last_of('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -76,12 +81,12 @@ std::string runTimeErrorReport(const RunTimeError& error) {
     std::string report = "\r\n";
     report += error.message();
     if (!error.isMemoryManagerFailure()) {
-        char address[10];
-        std::snprintf(address, sizeof address, "%04X:%04X", error.location.segment, error.location.offset);
         report += " in module ";
         report += kModuleName;
         report += " at address ";
-        report += address;
+        appendHex4(report, error.location.segment);
+        report += ':';
+        appendHex4(report, error.location.offset);
     }
     report += "\r\n";
     return report;
