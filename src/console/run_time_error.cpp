@@ -1,6 +1,7 @@
 #include "console/run_time_error.h"
 
 #include <array>
+#include <cstdlib>
 #include <utility>
 
 namespace console {
@@ -31,6 +32,9 @@ constexpr std::array<std::pair<int, std::string_view>, 20> kMessages{{
 }};
 
 constexpr std::string_view kModuleName = "KAVUL   ";
+
+// The ending endOnRunTimeError runs in place, the innermost one set.
+RunTimeErrorEndingInPlace* endingInPlace = nullptr;
 
 // FNV-1a over a text, folded to 16 bits.
 std::uint16_t hash16(std::string_view text) {
@@ -76,6 +80,22 @@ bool RunTimeError::isMemoryManagerFailure() const {
 void raiseRunTimeError(int errorNumber, CallSite where) {
     throw RunTimeErrorRaised{RunTimeError{errorNumber, CodeLocation::of(where)}};
 }
+
+void endOnRunTimeError(int errorNumber, CallSite where) {
+    const RunTimeError error{errorNumber, CodeLocation::of(where)};
+    if (endingInPlace != nullptr) {
+        // Taken away while it runs: an error of the ending itself is raised.
+        RunTimeErrorEndingInPlace& ending = *std::exchange(endingInPlace, nullptr);
+        ending.ending_(error);
+        std::abort();  // an ending in place that returned
+    }
+    throw RunTimeErrorRaised{error};
+}
+
+RunTimeErrorEndingInPlace::RunTimeErrorEndingInPlace(std::function<void(const RunTimeError&)> ending)
+    : ending_(std::move(ending)), previous_(std::exchange(endingInPlace, this)) {}
+
+RunTimeErrorEndingInPlace::~RunTimeErrorEndingInPlace() { endingInPlace = previous_; }
 
 std::string runTimeErrorReport(const RunTimeError& error) {
     std::string report = "\r\n";
