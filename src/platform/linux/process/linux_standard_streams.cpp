@@ -26,13 +26,15 @@ static_assert(std::atomic<std::size_t>::is_always_lock_free, "the handlers may o
 // What waits for standard output. The program appends (bytes first, then the
 // length) and writes it out with the handled signals held; a handler writes
 // out the bytes up to the length it finds, and only while nothing has failed.
+// Zero to begin with, so that it needs no constructor at start, and with the
+// length first, so that a short output touches one page of it.
 struct PendingOutput {
-    char bytes[kOutputBufferSize];
     std::atomic<std::size_t> length{0};
     volatile std::sig_atomic_t failed = 0;
+    char bytes[kOutputBufferSize]{};
 };
 
-PendingOutput pending;
+constinit PendingOutput pending;
 
 std::string refusalLine(int error) {
     return "quendrilvasteum: cannot write to standard output: " + std::generic_category().message(error);
