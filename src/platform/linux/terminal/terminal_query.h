@@ -1,8 +1,8 @@
 // Asking the terminal about itself, once at start, where the environment and
 // the terminfo entry leave open what it can do or how it was set: its name,
-// its cursor colour, or mlterm's default foreground and cursor style. The question is answered on the terminal's input
-// line, among whatever keys are typed meanwhile: those are kept, in order,
-// for the keyboard.
+// its cursor colour, or mlterm's default foreground and cursor style. The
+// question is answered on the terminal's input line, among whatever keys are
+// typed meanwhile: those are kept, in order, for the keyboard.
 #pragma once
 
 #include <optional>
