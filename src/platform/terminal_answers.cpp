@@ -92,8 +92,8 @@ std::size_t AnswerReader::takeString(std::string_view bytes) {
 
 // A control sequence, ended by its final byte: the device attributes (or
 // the secondary ones) when that is 'c', whatever came before it, some other
-// report otherwise. An ESC before it begins
-// something new: the answer was cut short there.
+// report otherwise. An ESC before it begins something new: the answer was
+// cut short there.
 std::size_t AnswerReader::takeControlSequence(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
