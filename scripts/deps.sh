@@ -41,6 +41,8 @@ TEST_PACKAGES+=(rxvt-unicode)
 TEST_PACKAGES+=(stterm)
 # mlterm: a terminal that draws its underline cursor in its default foreground.
 TEST_PACKAGES+=(mlterm)
+# strace: the system calls of a start, for the start-up test.
+TEST_PACKAGES+=(strace)
 # The WebAssembly build and its tests in node and headless Chromium; npm comes
 # with some builds of node, and is installed only when there is none.
 WEB_PACKAGES=(emscripten nodejs googletest chromium)
