@@ -15,7 +15,7 @@ need_packages "${WINDOWS_PACKAGES[@]}"
 export QV_WINE_PREFIX=$PWD/build-windows/wine-prefix
 export WINEPREFIX=$QV_WINE_PREFIX WINEDEBUG=-all
 trap 'wineserver -k 2>/dev/null || true' EXIT
-[ -f "$WINEPREFIX/system.reg" ] || { WINEDLLOVERRIDES='winemenubuilder.exe=d;mscoree=d;mshtml=d' wineboot -i >/dev/null 2>&1; wineserver -w; }
+[ -f "$WINEPREFIX/system.reg" ] || { windows/wine.sh wineboot -i >/dev/null 2>&1; wineserver -w; }
 wineserver -p 2>/dev/null || true
 windows/wine.sh cmd.exe /c exit </dev/null >/dev/null 2>&1
 measured=$(mktemp)

@@ -12,8 +12,8 @@ export WINEPREFIX=$QV_WINE_PREFIX WINEDEBUG=-all
 stop_wineserver() { wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true; }
 trap stop_wineserver EXIT
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    # A new prefix: made once, with no window and nothing on the desktop.
-    WINEDLLOVERRIDES='winemenubuilder.exe=d;mscoree=d;mshtml=d' wineboot -i >/dev/null 2>&1
+    # A new prefix, made once; wine.sh opens no window and puts nothing on the desktop.
+    windows/wine.sh wineboot -i >/dev/null 2>&1
     wineserver -w
 fi
 wineserver -p 2>/dev/null || true  # one left running for this prefix serves as well

@@ -14,4 +14,15 @@ export WINEDEBUG=-all
 # No window, no desktop integration: nothing here has a display.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-winemenubuilder.exe=d;mscoree=d;mshtml=d}
 unset DISPLAY WAYLAND_DISPLAY
+# Wine maps a page of its own at the fixed address 7FFE0000h in every
+# program. With the address space randomized, the heap of Wine's loader
+# starts anywhere in the gigabyte above the loader and, about once in several
+# thousand starts, covers that address: the program then never runs, and wine
+# exits with 1 and no word (Wine's messages are off). Started without
+# randomization, the heap follows the loader and the address is always free.
+# Where the personality cannot be set (some containers forbid it), wine
+# starts as it is.
+if setarch -R true 2>/dev/null; then
+    exec setarch -R wine "$@"
+fi
 exec wine "$@"
