@@ -1,6 +1,7 @@
 // The process entry: makes the process state safe (the standard descriptors,
 // the signal policy), answers --help and --version, builds the Linux machine
 // and starts the program on it.
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,13 @@ int answer(std::string_view text) {
     return 0;
 }
 
+// Puts the machine back and gives the exit code: a printout that a print
+// command lost at the end is a failure of the printer, as one met while
+// printing is.
+int ended(platform::linux_host::LinuxPlatform& host, int exitCode) {
+    return host.end() ? console::kExitRunTimeError : exitCode;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,10 +72,10 @@ int main(int argc, char** argv) {
         platform::linux_host::writeLineToStandardError("quendrilvasteum: " + *host.startProblem());
         return 1;
     }
-    const int exitCode =
-        console::startProgram(host.platform(), [](console::Services& services) { dialogue::runProgram(services); });
-    // A printout that a print command lost at the end is a failure of the
-    // printer, as one met while printing is.
-    if (host.end()) return console::kExitRunTimeError;
-    return exitCode;
+    // A piped run ends at the end of its input, where it is met (with the
+    // exit at once, nothing is left to undo on the way back to here).
+    const auto endAtOnce = [&host](int exitCode) { std::exit(ended(host, exitCode)); };
+    const int exitCode = console::startProgram(
+        host.platform(), [](console::Services& services) { dialogue::runProgram(services); }, endAtOnce);
+    return ended(host, exitCode);
 }

@@ -1,7 +1,7 @@
 // The entry of the WebAssembly build, as main.cpp is of the Linux one: the
 // page calls quendrilvasteumRun for each run of the program and gets back its
 // exit code when it ends. The run waits for keys unwound (see
-// platform/web/page_keyboard.h), so the page calls it asynchronously. The
+// platform/web/keys/page_keyboard.h), so the page calls it asynchronously. The
 // page also takes the code page 437 glyphs from here, to draw the cells and
 // to turn typed characters into bytes. The build exports these functions.
 #include "console/start_program.h"

@@ -50,8 +50,8 @@ EditorInput LineEditor::waitForInput(bool insertMode) {
         if (!byte) {
             // Input that ends after part of a line (a file or a printf
             // without a last line end) ends that line as Enter would; the
-            // next read finds the end.
-            if (!lineBegun_) raiseRunTimeError(errors::InputPastEndOfFile);
+            // next read finds the end, and the program ends from here.
+            if (!lineBegun_) endOnRunTimeError(errors::InputPastEndOfFile);
             lineBegun_ = false;
             return inputOfCharacter(kEnter);
         }

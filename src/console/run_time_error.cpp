@@ -1,7 +1,7 @@
 #include "console/run_time_error.h"
 
 #include <array>
-#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace console {
@@ -33,6 +33,9 @@ constexpr std::array<std::pair<int, std::string_view>, 20> kMessages{{
 
 constexpr std::string_view kModuleName = "KAVUL   ";
 
+// The ending endOnRunTimeError runs in place, the innermost one set.
+RunTimeErrorEndingInPlace* endingInPlace = nullptr;
+
 // FNV-1a over a text, folded to 16 bits.
 std::uint16_t hash16(std::string_view text) {
     std::uint32_t hash = 2166136261u;
@@ -41,6 +44,12 @@ std::uint16_t hash16(std::string_view text) {
         hash *= 16777619u;
     }
     return static_cast<std::uint16_t>((hash >> 16) ^ (hash & 0xFFFF));
+}
+
+// Four upper-case hexadecimal digits, as the report writes each half of an address.
+void appendHex4(std::string& text, std::uint16_t value) {
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    for (int shift = 12; shift >= 0; shift -= 4) text += kDigits[(value >> shift) & 0xF];
 }
 
 std::string_view baseName(std::string_view path) {
@@ -72,16 +81,32 @@ void raiseRunTimeError(int errorNumber, CallSite where) {
     throw RunTimeErrorRaised{RunTimeError{errorNumber, CodeLocation::of(where)}};
 }
 
+void endOnRunTimeError(int errorNumber, CallSite where) {
+    const RunTimeError error{errorNumber, CodeLocation::of(where)};
+    if (endingInPlace != nullptr) {
+        // Taken away while it runs: an error of the ending itself is raised.
+        RunTimeErrorEndingInPlace& ending = *std::exchange(endingInPlace, nullptr);
+        ending.ending_(error);
+        std::abort();  // an ending in place that returned
+    }
+    throw RunTimeErrorRaised{error};
+}
+
+RunTimeErrorEndingInPlace::RunTimeErrorEndingInPlace(std::function<void(const RunTimeError&)> ending)
+    : ending_(std::move(ending)), previous_(std::exchange(endingInPlace, this)) {}
+
+RunTimeErrorEndingInPlace::~RunTimeErrorEndingInPlace() { endingInPlace = previous_; }
+
 std::string runTimeErrorReport(const RunTimeError& error) {
     std::string report = "\r\n";
     report += error.message();
     if (!error.isMemoryManagerFailure()) {
-        char address[10];
-        std::snprintf(address, sizeof address, "%04X:%04X", error.location.segment, error.location.offset);
         report += " in module ";
         report += kModuleName;
         report += " at address ";
-        report += address;
+        appendHex4(report, error.location.segment);
+        report += ':';
+        appendHex4(report, error.location.offset);
     }
     report += "\r\n";
     return report;

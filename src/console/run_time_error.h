@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -67,6 +68,28 @@ struct RunTimeErrorRaised {
 };
 
 [[noreturn]] void raiseRunTimeError(int errorNumber, CallSite where = CallSite::current());
+
+// Ends the program on a run-time error met where no caller has anything left
+// to undo (the end of the input at a prompt). While an ending in place is
+// set, it runs from here, and the error is not carried back through every
+// caller; otherwise the error is raised as raiseRunTimeError raises it.
+[[noreturn]] void endOnRunTimeError(int errorNumber, CallSite where = CallSite::current());
+
+// Sets, while it lives, the ending that endOnRunTimeError runs in place. The
+// ending does not return: it ends the process, or leaves by an exception.
+class RunTimeErrorEndingInPlace {
+public:
+    explicit RunTimeErrorEndingInPlace(std::function<void(const RunTimeError&)> ending);
+    ~RunTimeErrorEndingInPlace();
+    RunTimeErrorEndingInPlace(const RunTimeErrorEndingInPlace&) = delete;
+    RunTimeErrorEndingInPlace& operator=(const RunTimeErrorEndingInPlace&) = delete;
+
+private:
+    friend void endOnRunTimeError(int errorNumber, CallSite where);
+
+    std::function<void(const RunTimeError&)> ending_;
+    RunTimeErrorEndingInPlace* previous_;
+};
 
 // The report of a run-time error: CR LF, the message, " in module ", the
 // module name, " at address " and the location, CR LF.

@@ -1,6 +1,7 @@
 #include "console/start_program.h"
 
 #include <new>
+#include <optional>
 #include <string>
 
 #include "console/endings.h"
@@ -121,8 +122,15 @@ int hostFailureEnding(Services& services, platform::StandardStreams& streams, co
 
 }  // namespace
 
-int startProgram(platform::Platform& platform, const ScreenFlowEntry& runScreenFlow) {
+int startProgram(platform::Platform& platform, const ScreenFlowEntry& runScreenFlow, const EndProcess& endProcess) {
     Services services(platform);
+    std::optional<RunTimeErrorEndingInPlace> inPlace;
+    if (endProcess)
+        inPlace.emplace([&](const RunTimeError& error) {
+            const int exitCode = runTimeErrorEnding(services, error);
+            services.console.finishOutput();
+            endProcess(exitCode);
+        });
     try {
         int exitCode = kExitNormal;
         if (checkPlatform(platform.dos, services.console, exitCode) == StartUp::Ready)

@@ -19,6 +19,15 @@ inline constexpr int kExitRunTimeError = 255;
 // otherwise it ends through endOnBreak or a run-time error.
 using ScreenFlowEntry = std::function<void(Services&)>;
 
-int startProgram(platform::Platform& platform, const ScreenFlowEntry& runScreenFlow);
+// Ends the process with the exit code, the machine put back; it does not
+// return.
+using EndProcess = std::function<void(int exitCode)>;
+
+// With endProcess, a run-time error met where no caller has anything left to
+// undo (endOnRunTimeError: the end of the input at a prompt, which ends every
+// piped run) is ended where it is met, with the same report, channels closed
+// and output written, and then endProcess; it is not carried back to the top
+// first. Without it, every ending returns here.
+int startProgram(platform::Platform& platform, const ScreenFlowEntry& runScreenFlow, const EndProcess& endProcess = {});
 
 }  // namespace console

@@ -237,10 +237,12 @@ def printer_cases(notice, work):
         cases.append(('no parallel port', 'Device unavailable', None, 3,
                       unavailable('/dev/lp0', 'No such file or directory'), ()))
     long_phrases = ['%d' % k + 'x' * 78 for k in range(10)]
+    for_others = running.copy_any_user_may_run(binary, work)
     for name, message, printer, minimum, stderr, prefix in cases:
         session = ds.DeviceSession(notice, 'printer', minimum, long_phrases)
         env = {'QUENDRILVASTEUM_PRINTER': printer}
-        done = ds.run(binary, session.stdin(), os.path.join(work, 'no-drive'), prefix=prefix, env_changes=env)
+        done = ds.run(for_others if prefix else binary, session.stdin(), os.path.join(work, 'no-drive'),
+                      prefix=prefix, env_changes=env)
         expect_report(name, done, session, message, stderr)
     check(not os.path.exists(os.path.join(work, 'gone')), 'the printer\'s missing directory was made')
     check(not os.path.exists(os.path.join(work, 'not-for-nobody', 'lpt1')), 'a printer file was made for nobody')

@@ -113,8 +113,9 @@ def lost_printout_fails_the_end(notice):
     with cleanup.temporary_directory() as work:
         session = ds.DeviceSession(notice, 'printer', 2, PHRASES)
         out, _, _ = session.expected()
+        for_others = running.copy_any_user_may_run(binary, work)
         for printer, prefix, said in cases:
-            done = ds.run(binary, session.stdin(), work, printer=printer, prefix=prefix)
+            done = ds.run(for_others if prefix else binary, session.stdin(), work, printer=printer, prefix=prefix)
             lines = done.stderr.splitlines()
             check(done.returncode == 255, '%s: exit code %d' % (printer, done.returncode))
             check(done.stdout == out, '%s: redirected output differs' % printer)

@@ -9,7 +9,11 @@
   entry for TERM is a FIFO, which would hold any reader of it for ever.
 - Without a terminal it catches none of the signals only a terminal needs
   (SIGTSTP, SIGCONT, SIGWINCH: /proc's SigCgt while it waits for input); on
-  a terminal (a pseudo-terminal of the test's own) it catches them all."""
+  a terminal (a pseudo-terminal of the test's own) it catches them all.
+- A piped run to the end of its input, under each locale, makes no pipe (the
+  interrupt's wake pipe at the end is for a print command that is waited
+  for; a print command named but not used is not started) and gives the
+  introduction, the report and status 255 as a run without strace does."""
 
 import fcntl
 import os
@@ -103,6 +107,26 @@ def check_piped(work):
             program.wait()
 
 
+def check_piped_system_calls(work):
+    printer = "|cat >%s" % os.path.join(work, "printout")
+    trace = os.path.join(work, "trace")
+    for locale in ("C", "C.UTF-8"):
+        env = program_environment(os.path.join(work, "drive_c"), printer=printer, locale=locale)
+        plain = subprocess.run([binary], stdin=subprocess.DEVNULL, capture_output=True, env=env,
+                               start_new_session=True, timeout=20)
+        traced = subprocess.run(["strace", "-f", "-qq", "-o", trace, "-e", "trace=pipe,pipe2", binary],
+                                stdin=subprocess.DEVNULL, capture_output=True, env=env, start_new_session=True,
+                                timeout=20)
+        check(plain.returncode == 255 and b"\r\nInput past end of file in module " in plain.stdout,
+              "%s: the run ends at the end of its input: %r %r" % (locale, plain.returncode, plain.stdout[-80:]))
+        check((traced.returncode, traced.stdout, traced.stderr) == (plain.returncode, plain.stdout, plain.stderr),
+              "%s: the traced run gives the same" % locale)
+        with open(trace) as f:
+            calls = f.read()
+        check(calls == "", "%s: a piped run without printing makes no pipe, got %r" % (locale, calls))
+    check(not os.path.exists(os.path.join(work, "printout")), "the unused print command is not started")
+
+
 def check_on_terminal(work):
     master, slave = pty.openpty()
     fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
@@ -129,6 +153,7 @@ def main():
     with cleanup.temporary_directory(prefix="qv-start-") as work:
         os.makedirs(os.path.join(work, "drive_c"))
         check_piped(work)
+        check_piped_system_calls(work)
         check_on_terminal(work)
     return exit_status()
 

@@ -45,7 +45,7 @@ cases=(
     'dialogue/program.cpp|#  include <sys/ioctl.h>|fail'
     'arrangement/results_file.cpp|#include <term.h>|fail'
     'console/console.cpp|#include "platform/windows/windows_platform.h"|fail'
-    'platform/web/page_clock.cpp|#include "platform/windows/devices/windows_clock.h"|fail'
+    'platform/web/devices/page_clock.cpp|#include "platform/windows/devices/windows_clock.h"|fail'
     'console/console.cpp|#include <windows.h>|fail'
     'platform/linux/devices/linux_clock.cpp|#include <Windows.h>|fail'
     'platform/windows/devices/windows_clock.cpp|#include <unistd.h>|fail'

@@ -162,10 +162,12 @@ bool LinuxPlatform::end() {
     // waited for. Ctrl+C there is the shell's interrupt: it ends the wait,
     // and then the program, as it ends any program the shell runs.
     bool interrupted = false;
-    {
+    if (p.printer.commandToWaitFor()) {
         BreakSignal interrupt;
         const BreakWatch watch{{interrupt.wakeDescriptor()}, [&] { return interrupted = interrupt.take(); }};
         for (const std::string& line : p.printer.finish(watch)) p.streams.writeError(line);
+    } else {
+        for (const std::string& line : p.printer.finish()) p.streams.writeError(line);
     }
     p.streams.releaseErrors();
     if (interrupted) endByInterrupt();

@@ -1,11 +1,11 @@
 #include "platform/web/web_platform.h"
 
-#include "platform/web/page_clock.h"
-#include "platform/web/page_drive_c.h"
-#include "platform/web/page_keyboard.h"
-#include "platform/web/page_printer_port.h"
-#include "platform/web/page_screen.h"
-#include "platform/web/page_streams.h"
+#include "platform/web/devices/page_clock.h"
+#include "platform/web/devices/page_drive_c.h"
+#include "platform/web/devices/page_printer_port.h"
+#include "platform/web/keys/page_keyboard.h"
+#include "platform/web/process/page_streams.h"
+#include "platform/web/screen/page_screen.h"
 
 namespace platform::web_host {
 

@@ -3,6 +3,7 @@ faketime's leftovers removed."""
 
 import glob
 import os
+import shutil
 import subprocess
 
 
@@ -44,6 +45,17 @@ def run_program(binary, stdin_bytes, drive_c, clock=None, printer=None, timeout=
                               preexec_fn=preexec_fn)
     finally:
         clean_faketime_leftovers()
+
+
+def copy_any_user_may_run(binary, work):
+    """A copy of the program in work, opened to every user. The build folder
+    may sit in a folder closed to others (mktemp -d): setpriv still starts a
+    program from there, but nothing it starts in turn (prlimit) can."""
+    os.chmod(work, 0o755)
+    copy = os.path.join(work, os.path.basename(binary))
+    shutil.copy2(binary, copy)
+    os.chmod(copy, 0o755)
+    return copy
 
 
 def makers_notice(binary):

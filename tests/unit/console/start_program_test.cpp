@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <stdexcept>
 
 #include "console/endings.h"
 #include "console/run_time_error.h"
@@ -266,3 +267,81 @@ TEST(KeyboardFailed, EndsWithTheLineOnStandardErrorAndExitCode255) {
 }
 
 }  // namespace
+
+// The end of the input at a prompt, where every piped run ends. With the
+// process's own ending given, the error ending runs where the end is met and
+// then ends the process: the same bytes and exit code as the ending at the
+// top, the printer closed, and the callers' frames left only afterwards.
+// Without it, or for an error raised anywhere else, the ending is at the top.
+TEST(EndOfInputAtAPrompt, EndsWhereItIsMetWithTheBytesOfTheEndingAtTheTop) {
+    struct EndedProcess {
+        int exitCode;
+    };
+    struct Run {
+        int exitCode = -1;
+        bool endedProcess = false;
+        std::string output;
+        bool reportBeforeTheFlowWasLeft = false;
+        bool printerOpen = true;
+    };
+    const auto run = [](bool endsWhereMet, bool endOfInput) {
+        MemoryPlatform machine;
+        machine.redirectOutput();
+        machine.redirectInput("");
+        Run result;
+        // Notes, as the flow's frame is left, whether the report was written.
+        struct FlowLeft {
+            MemoryPlatform& machine;
+            Run& result;
+            ~FlowLeft() {
+                result.reportBeforeTheFlowWasLeft = machine.streams.output.find(" in module ") != std::string::npos;
+            }
+        };
+        const auto flow = [&](console::Services& s) {
+            const FlowLeft left{machine, result};
+            s.channels.printerWriteLine("printed");
+            if (!endOfInput) console::raiseRunTimeError(console::errors::DiskFull);
+            s.console.readText("how many? ");
+        };
+        const console::EndProcess endProcess = [](int exitCode) { throw EndedProcess{exitCode}; };
+        try {
+            result.exitCode = console::startProgram(machine.platform, flow, endsWhereMet ? endProcess : nullptr);
+        } catch (const EndedProcess& ended) {
+            result.exitCode = ended.exitCode;
+            result.endedProcess = true;
+        }
+        result.output = machine.streams.output;
+        result.printerOpen = machine.printer.isOpen;
+        return result;
+    };
+    const Run atTheTop = run(false, true);
+    const Run whereMet = run(true, true);
+    EXPECT_EQ(atTheTop.exitCode, 255);
+    EXPECT_FALSE(atTheTop.endedProcess);
+    EXPECT_FALSE(atTheTop.reportBeforeTheFlowWasLeft);
+    EXPECT_EQ(atTheTop.output.substr(0, 34), "how many? \r\nInput past end of file");
+    EXPECT_EQ(whereMet.exitCode, 255);
+    EXPECT_TRUE(whereMet.endedProcess);
+    EXPECT_TRUE(whereMet.reportBeforeTheFlowWasLeft);
+    EXPECT_EQ(whereMet.output, atTheTop.output);
+    EXPECT_FALSE(whereMet.printerOpen);
+    const Run otherError = run(true, false);
+    EXPECT_EQ(otherError.exitCode, 255);
+    EXPECT_FALSE(otherError.endedProcess);
+    EXPECT_EQ(otherError.output.substr(0, 12), "\r\nDisk full ");
+}
+
+// Standard output that refuses the report of an ending in place ends the
+// program as a refusal anywhere does: back at the top, with its line.
+TEST(EndOfInputAtAPrompt, AReportThatStandardOutputRefusesEndsAtTheTop) {
+    constexpr const char* kLine = "quendrilvasteum: cannot write to standard output: No space left on device";
+    MemoryPlatform machine;
+    machine.redirectOutput();
+    machine.redirectInput("");
+    machine.streams.refusal = kLine;
+    const int code = console::startProgram(
+        machine.platform, [](console::Services& s) { s.console.readText("? "); },
+        [](int) { throw std::logic_error("the process was ended, not the refusal"); });
+    EXPECT_EQ(code, 255);
+    EXPECT_EQ(machine.streams.errors, std::vector<std::string>{kLine});
+}

@@ -70,6 +70,9 @@ TEST(TerminalProfile, KeyboardAndScreenAgreeOnTheLocalesEncoding) {
         {__LINE__, "C", nullptr, "C.UTF-8", false},
         {__LINE__, nullptr, "POSIX", "C.UTF-8", false},
         {__LINE__, nullptr, nullptr, nullptr, false},
+        // An empty variable counts as unset.
+        {__LINE__, "", "", "C.UTF-8", true},
+        {__LINE__, "", nullptr, "POSIX", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

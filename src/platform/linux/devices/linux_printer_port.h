@@ -56,6 +56,8 @@ public:
     // could not be used, and what the print command wrote on its standard
     // error with a line naming it when it failed or is still running.
     std::vector<std::string> finish(const BreakWatch& interrupt = {});
+    // Whether finish has a print command to wait for, and so an interrupt to watch for.
+    bool commandToWaitFor() const { return command_.started(); }
     // Whether finish found the printout lost: a print command that failed.
     bool printoutLost() const { return command_.failed(); }
 

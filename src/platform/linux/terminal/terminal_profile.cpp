@@ -64,11 +64,18 @@ bool isUtf8CodesetName(std::string_view codeset) {
 }
 
 bool localeSpeaksUtf8() {
+    // The variable that names the locale for characters, in the order POSIX
+    // gives them; none names the C locale.
+    std::string name = "C";
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"})
+        if (auto value = environment(variable)) {
+            name = std::move(*value);
+            break;
+        }
+    // The C library's own locale, which it loads no file for: ASCII.
+    if (name == "C" || name == "POSIX") return false;
     if (const auto codeset = installedLocaleCodeset()) return isUtf8CodesetName(*codeset);
-    // The variable that names the locale for characters, in the order POSIX gives them.
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"})
-        if (const auto value = environment(name)) return isUtf8CodesetName(codesetOfLocaleName(*value));
-    return false;
+    return isUtf8CodesetName(codesetOfLocaleName(name));
 }
 
 TerminalProfile readTerminalProfile(std::uint8_t eraseByte) {

@@ -1,4 +1,4 @@
-#include "platform/web/page_screen.h"
+#include "platform/web/screen/page_screen.h"
 
 #include <emscripten.h>
 

@@ -1,6 +1,6 @@
 // The page's keyboard: key events and pasted text turned into PC keys, the
 // character code and the scan code as the BIOS gives them, kept in a buffer
-// that the program takes from (platform/web/page_keyboard.cpp). A key is
+// that the program takes from (platform/web/keys/page_keyboard.cpp). A key is
 // handed over as one number: the character code in the low byte, the scan
 // code in the next one; 0 is Ctrl+Break.
 "use strict";

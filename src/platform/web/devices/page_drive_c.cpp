@@ -1,4 +1,4 @@
-#include "platform/web/page_drive_c.h"
+#include "platform/web/devices/page_drive_c.h"
 
 #include <emscripten.h>
 

@@ -1,4 +1,4 @@
-#include "platform/web/page_streams.h"
+#include "platform/web/process/page_streams.h"
 
 #include <emscripten.h>
 

@@ -1,4 +1,4 @@
-#include "platform/web/page_printer_port.h"
+#include "platform/web/devices/page_printer_port.h"
 
 #include <emscripten.h>
 

@@ -1,4 +1,4 @@
-#include "platform/web/page_clock.h"
+#include "platform/web/devices/page_clock.h"
 
 #include <emscripten.h>
 

@@ -1,4 +1,4 @@
-#include "platform/web/page_keyboard.h"
+#include "platform/web/keys/page_keyboard.h"
 
 #include <emscripten.h>
 

@@ -2,7 +2,7 @@
 // a code page 437 glyph in one of the 16 VGA colours on its background, with
 // the cursor over a cell and the rows that scrolled off the top kept above
 // the grid as a history that can be scrolled. The program sends only the
-// rows that changed (platform/web/page_screen.cpp).
+// rows that changed (platform/web/screen/page_screen.cpp).
 //
 // A row is drawn as runs of cells in one look, each run a span of its
 // characters; a glyph outside ASCII is a span of its own one cell wide, so

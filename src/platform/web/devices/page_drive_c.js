@@ -22,7 +22,7 @@
 // violation, never a lost line.
 "use strict";
 
-// The outcomes the program reads (platform/web/page_drive_c.cpp).
+// The outcomes the program reads (platform/web/devices/page_drive_c.cpp).
 const DriveOutcome = { Stored: 0, Missing: 1, NoRoom: 2, Changed: 3, Failed: 4 };
 
 const blockSize = 128;
