@@ -15,8 +15,7 @@ namespace {
 constexpr DWORD kBuffer = 4096;
 
 DWORD WINAPI leaveOnConnect(void* server) {
-    if (::ConnectNamedPipe(server, nullptr) || ::GetLastError() == ERROR_PIPE_CONNECTED)
-        ::DisconnectNamedPipe(server);
+    if (::ConnectNamedPipe(server, nullptr) || ::GetLastError() == ERROR_PIPE_CONNECTED) ::DisconnectNamedPipe(server);
     return 0;
 }
 
