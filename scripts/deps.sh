@@ -39,6 +39,8 @@ TEST_PACKAGES+=(rxvt-unicode)
 # st (stterm): a terminal that sends its editing keys as its entry names them
 # only in keypad transmit mode.
 TEST_PACKAGES+=(stterm)
+# mlterm: a terminal that draws its underline cursor in its default foreground.
+TEST_PACKAGES+=(mlterm)
 # strace: the system calls of a start, for the start-up test.
 TEST_PACKAGES+=(strace)
 # The WebAssembly build and its tests in node and headless Chromium; npm comes

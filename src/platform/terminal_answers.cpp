@@ -20,6 +20,10 @@ struct Introducer {
 constexpr std::array kIntroducers{
     Introducer{"\x1bP>|", AnswerKind::Name},
     Introducer{"\x1b]12;", AnswerKind::CursorColor},
+    Introducer{"\x1b]10;", AnswerKind::Foreground},
+    Introducer{"\x1bP1$r", AnswerKind::CursorStyle},
+    Introducer{"\x1bP0$r", AnswerKind::CursorStyle},
+    Introducer{"\x1b[>", AnswerKind::Identity},
     Introducer{"\x1b[?", AnswerKind::DeviceAttributes},
 };
 
@@ -28,10 +32,16 @@ bool beginsWith(std::string_view bytes, std::string_view text) {
     return bytes.size() < text.size() && text.substr(0, bytes.size()) == bytes;
 }
 
-// The text of a whole name or colour: what lies between the introducer and
-// the terminator.
-std::string_view textOf(std::string_view answer, std::size_t introducer) {
-    const std::size_t terminator = answer.back() == kBell ? 1 : 2;
+constexpr bool isControlSequence(AnswerKind kind) {
+    return kind == AnswerKind::Identity || kind == AnswerKind::DeviceAttributes;
+}
+
+constexpr bool isColor(AnswerKind kind) { return kind == AnswerKind::CursorColor || kind == AnswerKind::Foreground; }
+
+// The text of a whole answer: what lies between the introducer and the
+// terminator (BEL, ST, or a control sequence's final byte).
+std::string_view textOf(std::string_view answer, std::size_t introducer, AnswerKind kind) {
+    const std::size_t terminator = answer.back() == kBell || isControlSequence(kind) ? 1 : 2;
     return answer.substr(introducer, answer.size() - introducer - terminator);
 }
 
@@ -40,10 +50,9 @@ std::string_view textOf(std::string_view answer, std::size_t introducer) {
 std::optional<BegunAnswer> BegunAnswer::at(std::string_view bytes) {
     for (const Introducer& introducer : kIntroducers) {
         if (!bytes.starts_with(introducer.bytes)) continue;
-        const AnswerReader::Form form = introducer.kind == AnswerKind::DeviceAttributes
-                                            ? AnswerReader::Form::ControlSequence
-                                        : introducer.kind == AnswerKind::CursorColor ? AnswerReader::Form::StringOrBel
-                                                                                     : AnswerReader::Form::String;
+        const AnswerReader::Form form = isControlSequence(introducer.kind) ? AnswerReader::Form::ControlSequence
+                                        : isColor(introducer.kind)         ? AnswerReader::Form::StringOrBel
+                                                                           : AnswerReader::Form::String;
         return BegunAnswer{AnswerReader(introducer.kind, form), introducer.bytes.size()};
     }
     return std::nullopt;
@@ -81,10 +90,10 @@ std::size_t AnswerReader::takeString(std::string_view bytes) {
     return bytes.size();
 }
 
-// A control sequence, ended by its final byte: the device attributes when
-// that is 'c', whatever came before it (they mark the end of the replies and
-// tell nothing more), some other report otherwise. An ESC before it begins
-// something new: the answer was cut short there.
+// A control sequence, ended by its final byte: the device attributes (or
+// the secondary ones) when that is 'c', whatever came before it, some other
+// report otherwise. An ESC before it begins something new: the answer was
+// cut short there.
 std::size_t AnswerReader::takeControlSequence(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
@@ -110,8 +119,9 @@ TerminalAnswer terminalAnswerAt(std::string_view bytes, bool moreMayFollow) {
             return {AnswerKind::Malformed, bytes.size(), {}};
         }
         const AnswerKind kind = begun->reader.kind();
-        const bool hasText = kind == AnswerKind::Name || kind == AnswerKind::CursorColor;
-        return {kind, length, hasText ? textOf(bytes.substr(0, length), begun->introducerLength) : std::string_view()};
+        const bool hasText = kind != AnswerKind::Malformed && kind != AnswerKind::DeviceAttributes;
+        return {kind, length,
+                hasText ? textOf(bytes.substr(0, length), begun->introducerLength, kind) : std::string_view()};
     }
     if (moreMayFollow) {
         for (const Introducer& introducer : kIntroducers)

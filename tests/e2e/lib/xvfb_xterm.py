@@ -1,6 +1,6 @@
 """A real xterm for end-to-end tests: a private Xvfb server (its display
 number chosen by the server itself, -displayfd) with one xterm in it, or
-one rxvt-unicode (Urxvt), or one st (St).
+one rxvt-unicode (Urxvt), one st (St), or one mlterm (Mlterm).
 
 The xterm runs a shell script of the test's; the script's terminal is the
 xterm's pseudo-terminal, whose path the script writes down, so that the test
@@ -241,3 +241,18 @@ class St(XTerm):
 
     def _command(self, columns, rows, options, script):
         return ["stterm", "-g", "%dx%d" % (columns, rows), *options, "-e", "sh", script]
+
+
+class Mlterm(Urxvt):
+    """mlterm in place of the xterm, with TERM as it sets it unless the
+    options say another (-y), without a scrollbar or an inner border, and
+    with a home of its own, so that no setting of the user's reaches it (it
+    keeps them in ~/.mlterm). It has no print of what it shows: screen_text
+    and everything are the xterm's only."""
+
+    def _command(self, columns, rows, options, script):
+        home = os.path.join(self.workdir, "mlterm-home")
+        os.makedirs(home, exist_ok=True)
+        self.env["HOME"] = home
+        return ["mlterm", "-g", "%dx%d" % (columns, rows), "--sb=false", "--border=0", *options,
+                "-e", "sh", script]

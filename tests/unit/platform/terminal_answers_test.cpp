@@ -31,6 +31,11 @@ const Case kCases[] = {
     {__LINE__, "\x1bP>|" + std::string(300, 'n') + "\x1b\\", AnswerKind::Name, std::string(300, 'n')},
     {__LINE__, "\x1b]12;rgb:0000/0000/0000\a", AnswerKind::CursorColor, "rgb:0000/0000/0000"},
     {__LINE__, "\x1b]12;rgb:ff/ff/ff\x1b\\", AnswerKind::CursorColor, "rgb:ff/ff/ff"},
+    {__LINE__, "\x1b]10;rgb:0000/0000/0000\x1b\\", AnswerKind::Foreground, "rgb:0000/0000/0000"},
+    {__LINE__, "\x1b]10;rgb:aa/aa/aa\a", AnswerKind::Foreground, "rgb:aa/aa/aa"},
+    {__LINE__, "\x1bP1$r2 q\x1b\\", AnswerKind::CursorStyle, "2 q"},
+    {__LINE__, "\x1bP0$r\x1b\\", AnswerKind::CursorStyle, ""},
+    {__LINE__, "\x1b[>24;279;0c", AnswerKind::Identity, "24;279;0"},
     {__LINE__, "\x1b[?62;22c", AnswerKind::DeviceAttributes, ""},
     {__LINE__, "\x1b[?c", AnswerKind::DeviceAttributes, ""},
     {__LINE__, manyAttributes(), AnswerKind::DeviceAttributes, ""},
@@ -42,6 +47,8 @@ const Case kCases[] = {
     // Another report, or attributes with a byte they cannot hold: still the attributes' end.
     {__LINE__, "\x1b[?25h", AnswerKind::Malformed, ""},
     {__LINE__, "\x1b[?1;2$y", AnswerKind::Malformed, ""},
+    {__LINE__, "\x1b[>1;2$y", AnswerKind::Malformed, ""},
+    {__LINE__, "\x1bP1$r2 q\a\x1b\\", AnswerKind::Malformed, ""},  // BEL ends no cursor style
     {__LINE__, "\x1b[?1;\r2c", AnswerKind::DeviceAttributes, ""},
 };
 
@@ -102,6 +109,10 @@ TEST(TerminalAnswers, BeginningsAndAnswersCutOff) {
         {__LINE__, "\x1bP>|tmux 3\x1b", AnswerKind::Unfinished, AnswerKind::Malformed},
         {__LINE__, "\x1b]12;rgb:00", AnswerKind::Unfinished, AnswerKind::Malformed},
         {__LINE__, "\x1b[?1;", AnswerKind::Unfinished, AnswerKind::Malformed},
+        {__LINE__, "\x1bP1$", AnswerKind::Unfinished, AnswerKind::None},
+        {__LINE__, "\x1bP1$r2 q\x1b", AnswerKind::Unfinished, AnswerKind::Malformed},
+        {__LINE__, "\x1b]10;rgb", AnswerKind::Unfinished, AnswerKind::Malformed},
+        {__LINE__, "\x1b[>24;", AnswerKind::Unfinished, AnswerKind::Malformed},
         {__LINE__, "\x1bPx", AnswerKind::None, AnswerKind::None},
         {__LINE__, "\x1b]1x", AnswerKind::None, AnswerKind::None},
         {__LINE__, "\x1b[A", AnswerKind::None, AnswerKind::None},

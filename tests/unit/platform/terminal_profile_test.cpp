@@ -126,7 +126,7 @@ TEST(TerminalProfile, ReadsBackColourEraseAndKeysFromTheEntry) {
 // The cursor's colour is set by the entry's Cs and put back by its Cr where
 // it has both; every other terminal is asked for the colour it has, but for
 // the Linux console and a dumb terminal, which would print an OSC as text,
-// and a terminal that TERM does not name.
+// a terminal that TERM does not name, and mlterm, which answers none.
 TEST(TerminalProfile, TheCursorColourByTheEntryOrByAskingTheTerminal) {
     struct {
         int line;
@@ -136,7 +136,7 @@ TEST(TerminalProfile, TheCursorColourByTheEntryOrByAskingTheTerminal) {
     } cases[] = {
         {__LINE__, "xterm-256color", true, false}, {__LINE__, "xterm", true, false},
         {__LINE__, "tmux-256color", true, false},  {__LINE__, "rxvt-unicode-256color", false, true},
-        {__LINE__, "rxvt-unicode", false, true},   {__LINE__, "mlterm", false, true},
+        {__LINE__, "rxvt-unicode", false, true},   {__LINE__, "mlterm", false, false},
         {__LINE__, "rxvt", false, true},           {__LINE__, "screen-256color", false, true},
         {__LINE__, "vt100", false, true},          {__LINE__, "no-such-terminal", false, true},
         {__LINE__, "linux", false, false},         {__LINE__, "linux-16color", false, false},
@@ -144,7 +144,8 @@ TEST(TerminalProfile, TheCursorColourByTheEntryOrByAskingTheTerminal) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        ScopedVariable term("TERM", c.term), colorFgBg("COLORFGBG", "0;default;15");
+        ScopedVariable term("TERM", c.term), colorFgBg("COLORFGBG", "0;default;15"), tmux("TMUX", nullptr),
+            mlterm("MLTERM", nullptr);
         const TerminalProfile profile = readTerminalProfile(platform::kDefaultEraseByte);
         EXPECT_EQ(questionsFor(profile).cursorColor, c.asked);
         EXPECT_FALSE(questionsFor(profile, true).cursorColor) << "a line device is asked nothing";
@@ -155,6 +156,41 @@ TEST(TerminalProfile, TheCursorColourByTheEntryOrByAskingTheTerminal) {
             EXPECT_EQ(profile.facts.cursorColorSet.view(), "\x1b]12;rgb:aa/aa/aa\a");
         }
         EXPECT_EQ(profile.colorFgBg, std::optional<std::string>("0;default;15"));
+    }
+}
+
+// mlterm is asked its default foreground and cursor style: where TERM names
+// it, or where TERM names xterm and MLTERM is set, with its secondary device
+// attributes, since another terminal started from mlterm inherits MLTERM;
+// under tmux, never.
+TEST(TerminalProfile, MltermIsAskedItsForegroundAndCursorStyle) {
+    struct {
+        int line;
+        const char* term;
+        const char* mlterm;
+        const char* tmux;
+        bool asked;
+        bool identity;
+    } cases[] = {
+        {__LINE__, "mlterm", nullptr, nullptr, true, false},
+        {__LINE__, "mlterm-256color", "3.9.0", nullptr, true, false},
+        {__LINE__, "mlterm3", nullptr, nullptr, true, false},
+        {__LINE__, "xterm", "3.9.0", nullptr, true, true},
+        {__LINE__, "xterm-256color", "3.9.0", nullptr, true, true},
+        {__LINE__, "xterm", nullptr, nullptr, false, false},
+        {__LINE__, "xterm", "", nullptr, false, false},
+        {__LINE__, "rxvt-unicode-256color", "3.9.0", nullptr, false, false},
+        {__LINE__, "screen-256color", "3.9.0", nullptr, false, false},
+        {__LINE__, "xterm-256color", "3.9.0", "/tmp/tmux-0/default,1,0", false, false},
+        {__LINE__, "mlterm", nullptr, "/tmp/tmux-0/default,1,0", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ScopedVariable term("TERM", c.term), mlterm("MLTERM", c.mlterm), tmux("TMUX", c.tmux);
+        const TerminalProfile profile = readTerminalProfile(platform::kDefaultEraseByte);
+        EXPECT_EQ(questionsFor(profile).foregroundAndCursorStyle, c.asked);
+        EXPECT_EQ(questionsFor(profile).identity, c.identity);
+        EXPECT_FALSE(questionsFor(profile, true).foregroundAndCursorStyle) << "a line device is asked nothing";
     }
 }
 

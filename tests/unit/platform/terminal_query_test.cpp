@@ -225,16 +225,16 @@ TEST_F(TerminalQueryTest, ATerminalWithoutCsIsAskedForItsCursorColour) {
         {__LINE__, "rxvt-unicode-256color", {attributes}, "0;default;15", white, "\x1b]12;0\a", ""},
         {__LINE__, "rxvt-unicode-256color", {"a" + attributes}, "15;default;0", "", "", "a"},
         {__LINE__, "rxvt-unicode-256color", {attributes}, nullptr, "", "", ""},
-        // Any other terminal: set only where it answers (mlterm answers none).
-        {__LINE__, "mlterm", {"\x1b]12;rgb:0/0/0\a" + attributes}, "0;default;15", white, "\x1b]12;rgb:0/0/0\a", ""},
-        {__LINE__, "mlterm", {attributes}, "0;default;15", "", "", ""},
+        // Any other terminal: set only where it answers.
+        {__LINE__, "alacritty", {"\x1b]12;rgb:0/0/0\a" + attributes}, "0;default;15", white, "\x1b]12;rgb:0/0/0\a", ""},
+        {__LINE__, "alacritty", {attributes}, "0;default;15", "", "", ""},
         {__LINE__, "screen-256color", {attributes}, "0;15", "", "", ""},
         // A colour that is not X's rgb: form is never sent back.
         {__LINE__, "rxvt-unicode-256color", {"\x1b]12;rgb:0/0/0;1\a" + attributes}, nullptr, "", "", ""},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.line);
-        ScopedVariable tmux("TMUX", nullptr);
+        ScopedVariable tmux("TMUX", nullptr), mlterm("MLTERM", nullptr);
         asked_.clear();
         answerWith(c.reply, 5, platform::kAskCursorColor);
         platform::linux_host::TerminalProfile profile;
@@ -245,6 +245,99 @@ TEST_F(TerminalQueryTest, ATerminalWithoutCsIsAskedForItsCursorColour) {
         EXPECT_EQ(profile.facts.cursorColorSet.view(), c.set);
         EXPECT_EQ(profile.facts.cursorColorReset.view(), c.reset);
         EXPECT_EQ(!profile.facts.cursorColorSet.empty(), !c.set.empty());
+        EXPECT_EQ(typed, c.typedMeanwhile);
+    }
+}
+
+// mlterm is asked its default foreground, in which it draws its underline
+// cursor, and its cursor style: the cursor is shown by setting the
+// foreground, and both are put back as reported (a style not reported as
+// its steady block), in place of the entry's Cs and Cr. Where only MLTERM
+// names it, its secondary device attributes must be mlterm's too.
+TEST_F(TerminalQueryTest, MltermIsShownTheCursorByItsForeground) {
+    const std::string attributes = "\x1b[?63;1;2c";
+    const std::string black = "\x1b]10;rgb:0000/0000/0000\x1b\\";
+    const std::string steady = "\x1bP1$r2 q\x1b\\";
+    const std::string mltermIdentity = "\x1b[>24;279;0c";
+    const std::string white = "\x1b]10;rgb:aa/aa/aa\a";
+    const std::string xtermSet = "\x1b]12;rgb:aa/aa/aa\a";
+    const std::string xtermReset = "\x1b]112\a";
+    struct {
+        int line;
+        const char* type;
+        const char* mlterm;
+        std::vector<std::string> reply;
+        std::string set;
+        std::string reset;
+        std::string styleReset;
+        std::string typedMeanwhile;
+    } cases[] = {
+        {__LINE__,
+         "mlterm",
+         nullptr,
+         {black + steady + attributes},
+         white,
+         "\x1b]10;rgb:0000/0000/0000\a",
+         "\x1b[2 q",
+         ""},
+        // Blinking (mlterm's --blink), a colour of its user's, and keys typed between.
+        {__LINE__,
+         "mlterm-256color",
+         nullptr,
+         {"a\x1b]10;rgb:12/34/56\a", "b\x1bP1$r1 q\x1b\\", attributes + "c"},
+         white,
+         "\x1b]10;rgb:12/34/56\a",
+         "\x1b[1 q",
+         "abc"},
+        // Nothing reported: the colour left alone, the style mlterm's default.
+        {__LINE__, "mlterm", nullptr, {attributes}, "", "", "\x1b[2 q", ""},
+        {__LINE__, "mlterm", nullptr, {"\x1b]10;red\a\x1bP0$r\x1b\\" + attributes}, "", "", "\x1b[2 q", ""},
+        {__LINE__,
+         "mlterm",
+         nullptr,
+         {black + "\x1bP1$r9 q\x1b\\" + attributes},
+         white,
+         "\x1b]10;rgb:0000/0000/0000\a",
+         "\x1b[2 q",
+         ""},
+        // TERM=xterm: mlterm by its answer, the entry's Cs and Cr replaced.
+        {__LINE__,
+         "xterm",
+         "3.9.0",
+         {black + steady + mltermIdentity + attributes},
+         white,
+         "\x1b]10;rgb:0000/0000/0000\a",
+         "\x1b[2 q",
+         ""},
+        {__LINE__, "xterm", "3.9.0", {mltermIdentity + attributes}, "", "", "\x1b[2 q", ""},
+        // An xterm started from mlterm: left as its entry has it.
+        {__LINE__,
+         "xterm",
+         "3.9.0",
+         {black + steady + "\x1b[>41;379;0c" + attributes},
+         xtermSet,
+         xtermReset,
+         "\x1b[0 q",
+         ""},
+        {__LINE__, "xterm", "3.9.0", {black + steady + attributes}, xtermSet, xtermReset, "\x1b[0 q", ""},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ScopedVariable tmux("TMUX", nullptr), mlterm("MLTERM", c.mlterm);
+        const std::string_view question =
+            c.mlterm ? platform::kAskForegroundCursorStyleAndIdentity : platform::kAskForegroundAndCursorStyle;
+        asked_.clear();
+        answerWith(c.reply, 5, question);
+        platform::linux_host::TerminalProfile profile;
+        profile.terminalType = c.type;
+        profile.facts.takeCursorColor(xtermSet, xtermReset);
+        profile.facts.cursorStyleReset = platform::linux_host::escape::ShortSequence::of("\x1b[0 q");
+        if (std::string_view(c.type).starts_with("mlterm")) profile.facts.takeCursorColor({}, {});
+        const std::string typed = platform::linux_host::askTerminalWhatItsEntryLeavesOpen(profile, slave_);
+        EXPECT_EQ(asked(), question);
+        EXPECT_EQ(profile.facts.cursorColorSet.view(), c.set);
+        EXPECT_EQ(profile.facts.cursorColorReset.view(), c.reset);
+        EXPECT_EQ(profile.facts.cursorStyleReset.view(), c.styleReset);
         EXPECT_EQ(typed, c.typedMeanwhile);
     }
 }

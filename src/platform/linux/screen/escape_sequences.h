@@ -124,6 +124,14 @@ void cursorColor(Out& out, std::string_view color) {
     out += kBell;
 }
 
+// OSC 10 – sets the default foreground (rgb:aa/aa/aa), ended by BEL.
+template <typename Out>
+void defaultForeground(Out& out, std::string_view color) {
+    out += "\x1b]10;";
+    out += color;
+    out += kBell;
+}
+
 // The window's rows from a row down erased in the colours in force: ED
 // from the row's first column. ED from home would have tmux copy the whole
 // screen into its history first, so from the top row that row goes by EL

@@ -1,14 +1,15 @@
 // The cursor's colour on a terminal whose terminfo entry has no Cs and Cr
-// to say how to set it and put it back (rxvt-unicode, mlterm, GNU screen's
-// types). It is set with OSC 12, which has no reset, so the colour it had
-// is put back by setting that colour again: the colour the terminal reports
-// when asked; a terminal that does not answer is left alone. The one
-// exception is rxvt-unicode, whose 9.30 tells neither its cursor nor its
-// default colours, only its palette's, but names its default foreground in
-// COLORFGBG by its palette number: its cursor is drawn in that colour, so
-// only where that is colour 0, the black the program fills the screen with,
-// would the cursor not be seen, and only then is the colour changed without
-// a report, and put back as colour 0.
+// to say how to set it and put it back (rxvt-unicode, GNU screen's types;
+// mlterm has a way of its own, mlterm_cursor.h). It is set with OSC 12,
+// which has no reset, so the colour it had is put back by setting that
+// colour again: the colour the terminal reports when asked; a terminal that
+// does not answer is left alone. The one exception is rxvt-unicode, whose
+// 9.30 tells neither its cursor nor its default colours, only its
+// palette's, but names its default foreground in COLORFGBG by its palette
+// number: its cursor is drawn in that colour, so only where that is colour
+// 0, the black the program fills the screen with, would the cursor not be
+// seen, and only then is the colour changed without a report, and put back
+// as colour 0.
 #pragma once
 
 #include <optional>

@@ -33,9 +33,9 @@ struct TerminalCapabilities {
     escape::ShortSequence cursorStyleReset = {};
     // Sets the cursor's colour to the one the program shows it in (the
     // entry's Cs with that colour, or OSC 12 where the terminal answers with
-    // its own: cursor_color.h), and the terminal's own colour back (the
-    // entry's Cr, or OSC 12 with that colour); both empty, or neither
-    // (takeCursorColor).
+    // its own: cursor_color.h; on mlterm, OSC 10: mlterm_cursor.h), and the
+    // terminal's own colour back (the entry's Cr, or OSC 12 or 10 with that
+    // colour); both empty, or neither (takeCursorColor).
     escape::ShortSequence cursorColorSet = {};
     escape::ShortSequence cursorColorReset = {};
     // A character sent into the terminal's last column takes the cursor on

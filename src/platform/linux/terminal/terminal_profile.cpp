@@ -9,6 +9,7 @@
 
 #include "platform/ascii_case.h"
 #include "platform/linux/terminal/cursor_color.h"
+#include "platform/linux/terminal/mlterm_cursor.h"
 #include "platform/linux/terminal/terminal_query.h"
 #include "platform/linux/terminal/terminal_questions.h"
 #include "platform/linux/terminal/terminfo_entry.h"
@@ -125,6 +126,12 @@ std::string askTerminalWhatItsEntryLeavesOpen(TerminalProfile& profile, int fd, 
         const CursorColorChange change =
             cursorColorChangeFor(reply.cursorColor, rxvtUnicode ? profile.colorFgBg : std::nullopt);
         profile.facts.takeCursorColor(change.set, change.reset);
+        typedMeanwhile += reply.typedMeanwhile;
+    }
+    if (questions.foregroundAndCursorStyle) {
+        const TerminalReply reply =
+            askTerminalForegroundAndCursorStyle(fd, kAnswerWaitMilliseconds, questions.identity);
+        if (!questions.identity || identifiesMlterm(reply.identity)) takeMltermCursorLook(profile.facts, reply);
         typedMeanwhile += reply.typedMeanwhile;
     }
     return typedMeanwhile;

@@ -32,6 +32,9 @@ bool takeAnswers(std::string& bytes, TerminalReply& reply) {
         }
         if (answer.kind == AnswerKind::Name) reply.name = std::string(answer.text);
         if (answer.kind == AnswerKind::CursorColor) reply.cursorColor = std::string(answer.text);
+        if (answer.kind == AnswerKind::Foreground) reply.foreground = std::string(answer.text);
+        if (answer.kind == AnswerKind::CursorStyle) reply.cursorStyle = std::string(answer.text);
+        if (answer.kind == AnswerKind::Identity) reply.identity = std::string(answer.text);
         ended = answer.kind == AnswerKind::DeviceAttributes;
         at += answer.length;
     }
@@ -68,6 +71,11 @@ TerminalReply askTerminalName(int fd, int waitMilliseconds) {
 
 TerminalReply askTerminalCursorColor(int fd, int waitMilliseconds) {
     return askTerminal(fd, kAskCursorColor, waitMilliseconds);
+}
+
+TerminalReply askTerminalForegroundAndCursorStyle(int fd, int waitMilliseconds, bool withIdentity) {
+    return askTerminal(fd, withIdentity ? kAskForegroundCursorStyleAndIdentity : kAskForegroundAndCursorStyle,
+                       waitMilliseconds);
 }
 
 }  // namespace platform::linux_host

@@ -1,6 +1,10 @@
 #include "platform/linux/terminal/terminal_questions.h"
 
 #include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/linux/terminal/mlterm_cursor.h"
 
 namespace platform::linux_host {
 
@@ -9,6 +13,12 @@ namespace {
 bool underTmux() {
     const char* const tmux = std::getenv("TMUX");
     return tmux != nullptr && *tmux != '\0';
+}
+
+std::optional<std::string> mltermVariable() {
+    const char* const version = std::getenv("MLTERM");
+    if (version == nullptr) return std::nullopt;
+    return std::string(version);
 }
 
 // The terminals that would show an OSC they do not know as text.
@@ -23,8 +33,15 @@ bool namesLinuxConsole(std::string_view terminalType) { return terminalType.star
 TerminalQuestions questionsFor(const TerminalProfile& profile, bool lineDevice) {
     TerminalQuestions questions;
     if (lineDevice) return questions;
-    questions.name = underTmux();
-    questions.cursorColor = profile.facts.cursorColorSet.empty() && !printsUnknownQuestions(profile.terminalType);
+    const bool tmux = underTmux();
+    questions.name = tmux;
+    // Under tmux the cursor is the outer terminal's, drawn as tmux tells it.
+    const MltermSign mlterm = tmux ? MltermSign::None : mltermSign(profile.terminalType, mltermVariable());
+    questions.foregroundAndCursorStyle = mlterm != MltermSign::None;
+    questions.identity = mlterm == MltermSign::NamedByVariable;
+    // mlterm answers no question about its cursor's colour.
+    questions.cursorColor = profile.facts.cursorColorSet.empty() && !printsUnknownQuestions(profile.terminalType) &&
+                            mlterm != MltermSign::Named;
     return questions;
 }
 

@@ -13,7 +13,10 @@
 //     and put it back, on every terminal but those that would print the
 //     question as text (the Linux console, a dumb terminal) or that the
 //     environment does not name (TERM unset): it is then set and put back
-//     only where the terminal answers (cursor_color.h).
+//     only where the terminal answers (cursor_color.h), mlterm excepted;
+//   on mlterm, its default foreground (OSC 10), in which it draws its
+//   underline cursor, and its cursor style (DECRQSS), with its secondary
+//   device attributes (DA2) where only MLTERM names it (mlterm_cursor.h).
 #pragma once
 
 #include <string_view>
@@ -25,6 +28,8 @@ namespace platform::linux_host {
 struct TerminalQuestions {
     bool name = false;
     bool cursorColor = false;
+    bool foregroundAndCursorStyle = false;
+    bool identity = false;  // asked with the foreground and cursor style
 };
 
 TerminalQuestions questionsFor(const TerminalProfile& profile, bool lineDevice = false);
