@@ -153,14 +153,14 @@ TEST(WindowsPrinterPort, FileIsAppendedToAtItsEnd) {
 }
 
 TEST(WindowsPrinterPort, PipeThatTakesEverySliceInTimeGetsTheWholeListing) {
-    // Each 4 KB takes the reader about 100 ms, the whole listing over a
-    // second: far longer than the timeout, which counts only while no byte goes.
+    // Each 4 KB takes the reader about 100 ms, the whole listing over two
+    // seconds: far longer than the timeout, which counts only while no byte goes.
     PrinterPipe pipe;
     ASSERT_TRUE(pipe.made());
     pipe.readAll(1024, 25);
-    const std::vector<std::string> lines(600, std::string(70, 'y'));
+    const std::vector<std::string> lines(1500, std::string(70, 'y'));
     {
-        WindowsPrinter printer(pipe.name(), 400);
+        WindowsPrinter printer(pipe.name(), 1000);
         EXPECT_EQ(printer.print(lines), 0);
         EXPECT_TRUE(printer.finished.empty());
     }
