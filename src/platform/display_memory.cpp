@@ -55,7 +55,10 @@ void DisplayMemory::fillRow(int row, int fromColumn, int toColumn, Cell cell) {
     assert(fromColumn >= 1 && toColumn <= width_);
     Cell* const target = rowCellsToChange(row) + (fromColumn - 1);
     const auto count = static_cast<std::size_t>(toColumn - fromColumn + 1);
+    // The cells already as wanted are left, four at a time where they can be.
     std::size_t same = 0;
+    const cell_words::Word four = cell_words::repeated(cell);
+    while (same + 4 <= count && cell_words::load(target + same) == four) same += 4;
     while (same < count && target[same] == cell) ++same;
     if (same == count) return;
     cell_words::fill(target + same, count - same, cell);

@@ -173,6 +173,11 @@ TEST(DisplayMemoryRows, ARowCountsAsChangedOnlyWhenACellChanges) {
          "10-40"},  // over the j
         {__LINE__,
          [](DisplayMemory& m) {
+             m.fillRow(2, 3, 40, platform::Cell{'c', 7});
+         },
+         "4-40"},  // the c stays
+        {__LINE__,
+         [](DisplayMemory& m) {
              m.setCell(2, 10, platform::Cell{'j', 7});
          },
          "none"},

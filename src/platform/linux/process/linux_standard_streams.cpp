@@ -18,7 +18,7 @@ namespace platform::linux_host {
 namespace {
 
 constexpr std::size_t kOutputBufferSize = 64 * 1024;
-// Read on the stack, so a chunk a fourth of a pipe's buffer keeps the stack small.
+// A fourth of a pipe's buffer.
 constexpr std::size_t kInputChunk = 16 * 1024;
 
 static_assert(std::atomic<std::size_t>::is_always_lock_free, "the handlers may only touch lock-free atomics");
@@ -26,13 +26,20 @@ static_assert(std::atomic<std::size_t>::is_always_lock_free, "the handlers may o
 // What waits for standard output. The program appends (bytes first, then the
 // length) and writes it out with the handled signals held; a handler writes
 // out the bytes up to the length it finds, and only while nothing has failed.
+// Zero to begin with, so that it needs no constructor at start, and with the
+// length first, so that a short output touches one page of it.
 struct PendingOutput {
-    char bytes[kOutputBufferSize];
     std::atomic<std::size_t> length{0};
     volatile std::sig_atomic_t failed = 0;
+    char bytes[kOutputBufferSize]{};
 };
 
-PendingOutput pending;
+constinit PendingOutput pending;
+
+// What a read of standard input fills. Not a string grown and zeroed first,
+// nor a chunk of the stack that every call below the read would lie under:
+// only the pages the bytes fill are touched (by an empty input, none).
+char inputChunk[kInputChunk];
 
 std::string refusalLine(int error) {
     return "quendrilvasteum: cannot write to standard output: " + std::generic_category().message(error);
@@ -109,19 +116,16 @@ bool LinuxStandardStreams::readMoreInput() {
     if (beforeWait_) beforeWait_();
     input_.erase(0, inputNext_);
     inputNext_ = 0;
-    // Read into a chunk of the stack, not a string grown and zeroed first:
-    // only the pages the bytes fill are touched (an empty input, none).
-    char chunk[kInputChunk];
     ssize_t got;
     for (;;) {
-        got = ::read(STDIN_FILENO, chunk, kInputChunk);
+        got = ::read(STDIN_FILENO, inputChunk, kInputChunk);
         if (got >= 0) break;
         if (errno == EINTR) continue;
         // A non-blocking input that has nothing yet is not at its end.
         if (errno != EAGAIN && errno != EWOULDBLOCK) break;
         waitForInput();
     }
-    if (got > 0) input_.append(chunk, static_cast<std::size_t>(got));
+    if (got > 0) input_.append(inputChunk, static_cast<std::size_t>(got));
     if (got <= 0) inputEnded_ = true;
     return got > 0;
 }

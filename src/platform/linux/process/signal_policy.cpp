@@ -50,11 +50,13 @@ sigset_t handledSignals() {
 
 // Every handler runs with all the handled signals held, so none nests in
 // another. SIGINT interrupts a wait (no SA_RESTART), so the break is taken at once.
-// The disposition found before is stored in found, where given.
-void setHandler(int signal, void (*handler)(int), struct sigaction* found = nullptr) {
+// The disposition found before is stored in found, where given; mask is
+// handledSignals(), where the caller has it already.
+void setHandler(int signal, void (*handler)(int), struct sigaction* found = nullptr,
+                const sigset_t& mask = handledSignals()) {
     struct sigaction action {};
     action.sa_handler = handler;
-    action.sa_mask = handledSignals();
+    action.sa_mask = mask;
     action.sa_flags = signal == SIGINT ? 0 : SA_RESTART;
     ::sigaction(signal, &action, found);
 }
@@ -164,10 +166,11 @@ bool keptIgnored(const Disposition& d, const struct sigaction& atStart) {
 // dropped when its ignoring comes back.
 void setDispositions(bool terminal) {
     HandledSignalsHeld held;
+    const sigset_t handled = handledSignals();
     for (std::size_t i = 0; i < kPolicy.size(); ++i) {
         const Disposition& d = kPolicy[i];
         if (forTheTerminal(d.action) != terminal) continue;
-        setHandler(d.signal, handlerFor(d.action), &found[i]);
+        setHandler(d.signal, handlerFor(d.action), &found[i], handled);
         replaced[i] = true;
         if (keptIgnored(d, found[i])) {
             ::sigaction(d.signal, &found[i], nullptr);
