@@ -39,7 +39,7 @@ struct HandlerState {
     escape::ShortSequence keypadTransmit;
     volatile std::sig_atomic_t cursorLookChanged = 0;
     volatile std::sig_atomic_t rowsBelowLastLine = 0;
-    // A line device: no control sequence is put back, only a line end is owed.
+    // A line device: its own put-back string (put_back_string.h), and a line end owed.
     bool lineDevice = false;
     volatile std::sig_atomic_t lineBegun = 0;
     volatile std::sig_atomic_t lineBroken = 0;
