@@ -293,25 +293,39 @@ def check_stdout_case(name, make_session, make_streams, status, stderr, stdout, 
                       '%s: %s holds more than the listings: %r' % (name, what, (got or b'')[:200]))
 
 
-def check_closed_stdin():
-    """Standard input closed reads as an empty input: the report, as with /dev/null."""
+def write_only_stdin():
+    os.dup2(os.open(os.devnull, os.O_WRONLY), 0)
+
+
+def check_unreadable_stdin():
+    """Standard input closed reads as an empty input: the report, as with
+    /dev/null. One that cannot be read (a directory, a descriptor open for
+    writing only) ends the same way, and standard error says why."""
+    cases = [
+        ('closed', subprocess.DEVNULL, lambda: os.close(0), b''),
+        ('/dev/null', subprocess.DEVNULL, None, b''),
+        ('a directory', 'directory', None, b'quendrilvasteum: cannot read standard input: Is a directory\n'),
+        ('open for writing only', subprocess.DEVNULL, write_only_stdin,
+         b'quendrilvasteum: cannot read standard input: Bad file descriptor\n'),
+    ]
     outputs = []
-    for closed in (True, False):
+    for name, stdin, preexec, said in cases:
+        what = 'standard input ' + name
         with cleanup.temporary_directory() as work:
             run = Run(work, printer(2)(), frozen=False)
-            process = run.start(stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                preexec_fn=(lambda: os.close(0)) if closed else None)
+            given = os.open(work, os.O_RDONLY | os.O_DIRECTORY) if stdin == 'directory' else stdin
+            process = run.start(stdin=given, stdout=subprocess.PIPE, preexec_fn=preexec)
+            if stdin == 'directory':
+                os.close(given)
             stdout = process.stdout.read()
             status, stderr = run.finish(process)
             outputs.append(stdout)
-            what = 'standard input %s' % ('closed' if closed else '/dev/null')
             before, message = ds.split_report(stdout)
             check(status == 255, '%s: exit status %d' % (what, status))
-            check(stderr == b'', '%s: standard error %r' % (what, stderr))
+            check(stderr == said, '%s: standard error %r' % (what, stderr))
             check(message == 'Input past end of file', '%s: report %r' % (what, stdout[-80:]))
-            check(before == up_to_first_prompt(run.out),
-                  '%s: the output before the report differs' % what)
-    check(outputs[0] == outputs[1], 'standard input closed and /dev/null differ')
+            check(before == up_to_first_prompt(run.out), '%s: the output before the report differs' % what)
+    check(all(output == outputs[0] for output in outputs), 'the unreadable standard inputs\' outputs differ')
 
 
 def check_late_non_blocking_stdin():
@@ -404,7 +418,7 @@ def main():
     check_signal_mid_listing()
     for case in STDOUT_CASES:
         check_stdout_case(*case)
-    check_closed_stdin()
+    check_unreadable_stdin()
     check_late_non_blocking_stdin()
     return exit_status()
 

@@ -93,6 +93,12 @@ Terminal& LinuxPlatform::makeLineDeviceView(Devices& p) {
         return session.takeLineBroken();
     };
     wiring.noteLineBegun = [&session](bool begun) { session.noteLineBegun(begun); };
+    // The cursor's shape is set as on the full screen, where the entry could have it drawn.
+    if (!profile.cannotMoveCursor) {
+        wiring.cursorShape = [&p] { return p.display.cursorShape(); };
+        wiring.ownCursorShape = profile.facts.ownCursorStyle();
+        wiring.noteCursorLookChanged = [&session] { session.noteCursorLookChanged(); };
+    }
     const int columns = session.terminalColumns() > 0 ? session.terminalColumns() : session.width();
     p.lineView.emplace(transcriptShownFor(p.streams.consoleIn(), p.streams.consoleOut()), profile.facts.utf8, columns,
                        margin, std::move(wiring));

@@ -61,6 +61,8 @@ WindowsPlatform::WindowsPlatform() : devices_(std::make_unique<Devices>()) {
         p.streams.setBeforeWait([&p] { p.screen->present(); });
         p.controlEvents.setKeyboardTakesBreak(true);
     }
+    // The break ends a wait for the printer (with no keyboard it ends the program at once).
+    p.printer.watchForBreak(p.controlEvents);
     // Closing the window, or the break with no keyboard to take it: the
     // console put back and what waits for standard output written out.
     p.controlEvents.setEnding([&p] {

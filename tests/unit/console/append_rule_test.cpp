@@ -1,7 +1,7 @@
 // Where an appended line goes, on the in-memory drive and on the Linux drive
-// C in a temporary directory: at the end of a file that ends with CR LF;
-// otherwise at the first end-of-file mark within the last 128 bytes of the
-// file, or at its end; the file is never shortened.
+// C in a temporary directory, by the cases every drive is tested with
+// (append_rule_cases.h), and a phrase holding a mark kept whole by the lines
+// after it.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +12,7 @@
 #include "support/memory_platform.h"
 #include "support/swapped_device.h"
 #include "support/temporary_directory.h"
+#include "unit/console/append_rule_cases.h"
 
 namespace {
 
@@ -52,51 +53,7 @@ protected:
 };
 
 TEST_P(AppendRuleTest, OneLineOnEachStartingFile) {
-    const std::string x127(127, 'x');
-    struct {
-        int line;
-        std::optional<std::string> before;  // nothing: no file
-        std::string text;
-        std::string after;
-    } cases[] = {
-        {__LINE__, std::nullopt, "new", "new\r\n"},
-        {__LINE__, "", "first", "first\r\n"},
-        {__LINE__, "", "", "\r\n"},
-        {__LINE__, "old\r\n", "more", "old\r\nmore\r\n"},
-        // A single end-of-file mark is replaced: the file grows by the text less one byte.
-        {__LINE__, "old\r\n\x1A", "more", "old\r\nmore\r\n"},
-        {__LINE__, "\x1A", "more", "more\r\n"},
-        // A mark followed by other bytes: overwritten for the new text's length, the rest stays.
-        {__LINE__,
-         "ab\x1A"
-         "0123456789",
-         "xy",
-         "abxy\r\n"
-         "3456789"},
-        // The first of several marks.
-        {__LINE__,
-         "a\x1A"
-         "b\x1A"
-         "c",
-         "z", "az\r\nc"},
-        // A mark just before the last 128 bytes is not looked at ...
-        {__LINE__, "\x1A" + x127 + "x", "end", "\x1A" + x127 + "xend\r\n"},
-        // ... and one that is the first of them is.
-        {__LINE__, "ab\x1A" + x127, "end", "abend\r\n" + x127.substr(4)},
-        // A text holding a mark is written as it is.
-        {__LINE__, "", "p\x1Aq", "p\x1Aq\r\n"},
-        // A file that ends with a line end has no mark to honour: a mark in
-        // its last line, in an earlier one, or a line of its own after it.
-        {__LINE__, "p\x1Aq\r\n", "next", "p\x1Aq\r\nnext\r\n"},
-        {__LINE__, "\x1A\r\n", "next", "\x1A\r\nnext\r\n"},
-        {__LINE__, "a\x1A\r\nb\r\n", "c", "a\x1A\r\nb\r\nc\r\n"},
-        {__LINE__, "old\r\n\x1A\r\n", "more", "old\r\n\x1A\r\nmore\r\n"},
-        // Bytes after the mark that end in a lone CR or LF are no whole line.
-        {__LINE__, "a\x1A\r", "z", "az\r\n"},
-        {__LINE__, "a\x1A\n", "z", "az\r\n"},
-        {__LINE__, "a\x1A\n\r", "z", "az\r\n"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : testing_support::appendRuleCases()) {
         SCOPED_TRACE(c.line);
         setFile(c.before);
         appendLine(c.text);

@@ -1,10 +1,12 @@
 // The line device's view, read through a teletype of the test's own that
 // takes only text, CR, LF, BS and BEL (anything else fails the test), with
-// the three ways a terminal has of going on after its last column.
+// the three ways a terminal has of going on after its last column; where the
+// view is to set the cursor's shape, DECSCUSR too.
 #include "platform/linux/line/line_device_view.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 namespace {
 
 using platform::AnswerEnd;
+using platform::CursorShape;
 using platform::linux_host::AnswerWindow;
 using platform::linux_host::LineDeviceView;
 using platform::linux_host::LineDeviceWiring;
@@ -30,11 +33,20 @@ struct Teletype {
     bool waiting = false;  // on the last column, the wrap owed (xenl)
     int bells = 0;
     std::string refused;  // bytes a teletype cannot take
+    // DECSCUSR, where taken: the style's number, "0" the terminal's own.
+    bool takesCursorStyle = false;
+    std::string cursorStyle = "0";
+    int cursorStylesTaken = 0;
 
     void take(std::string_view bytes) {
         for (std::size_t i = 0; i < bytes.size(); ++i) {
             const auto byte = static_cast<unsigned char>(bytes[i]);
-            if (byte == '\r') {
+            const std::string_view rest = bytes.substr(i);
+            if (takesCursorStyle && rest.size() >= 5 && rest.starts_with("\x1b[") && rest.substr(3, 2) == " q") {
+                cursorStyle = std::string(rest.substr(2, 1));
+                ++cursorStylesTaken;
+                i += 4;
+            } else if (byte == '\r') {
                 column = 0;
                 waiting = false;
             } else if (byte == '\n') {
@@ -95,10 +107,11 @@ struct Teletype {
 class LineDevice {
 public:
     LineDevice(TranscriptShown shown, int width = 40, RightMargin margin = RightMargin::WrapsOnNextCharacter,
-               bool utf8 = true)
+               bool utf8 = true, bool setsCursorShape = false)
         : shown_(shown) {
         screen.width = width;
         screen.margin = margin;
+        screen.takesCursorStyle = setsCursorShape;
         LineDeviceWiring wiring;
         wiring.write = [this](std::string_view bytes) {
             sent += bytes;
@@ -112,6 +125,14 @@ public:
         wiring.waitForReader = [this] { ++readerWaits; };
         wiring.takeLineBroken = [this] { return std::exchange(lineBroken, false); };
         wiring.noteLineBegun = [this](bool begun) { lineBegun = begun; };
+        if (setsCursorShape) {
+            wiring.cursorShape = [this] { return shape; };
+            wiring.ownCursorShape = platform::linux_host::escape::ShortSequence::of("\x1b[0 q");
+            wiring.noteCursorLookChanged = [this] {
+                ++lookNotices;
+                escapesBeforeNotice += std::count(sent.begin(), sent.end(), '\x1b');
+            };
+        }
         view.emplace(shown, utf8, width, margin, std::move(wiring));
     }
 
@@ -138,6 +159,9 @@ public:
     int readerWaits = 0;
     bool lineBroken = false;
     bool lineBegun = false;
+    CursorShape shape = CursorShape::Hidden;  // as the console sets it in the display memory
+    int lookNotices = 0;
+    long escapesBeforeNotice = 0;
 
 private:
     TranscriptShown shown_;
@@ -289,8 +313,73 @@ TEST(LineDeviceView, AfterAStopThePromptAndTheAnswerComeAgainOnAFreshRow) {
     EXPECT_EQ(device.screen.column, 12);
 }
 
+// The cursor stays shown, in the editor's shape while it waits for a key
+// (an underline in overwrite mode, a block in insert mode) and in the
+// terminal's own otherwise and at the end; only a change is sent, and the
+// session is told before the first.
+TEST(LineDeviceView, TheCursorsShapeShowsTheEditorsModeAndTheTerminalsOwnComesBack) {
+    for (TranscriptShown shown : {TranscriptShown::Here, TranscriptShown::ByReader}) {
+        SCOPED_TRACE(static_cast<int>(shown));
+        LineDevice device(shown, 40, RightMargin::WrapsOnNextCharacter, true, true);
+        device.write("how many? ");
+        device.view->present();
+        EXPECT_EQ(device.sent.find('\x1b'), std::string::npos);
+        EXPECT_EQ(device.lookNotices, 0);
+        struct {
+            int line;
+            CursorShape shape;
+            std::string text;
+            const char* style;
+            int taken;
+        } steps[] = {
+            {__LINE__, CursorShape::Underline, "", "4", 1}, {__LINE__, CursorShape::Underline, "1", "4", 1},
+            {__LINE__, CursorShape::Block, "1", "2", 2},  // Ins
+            {__LINE__, CursorShape::Block, "12", "2", 2},   {__LINE__, CursorShape::Underline, "12", "4", 3},
+            {__LINE__, CursorShape::Block, "123", "2", 4},
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.line);
+            device.shape = step.shape;
+            device.type(step.text, step.text.size());
+            EXPECT_EQ(device.screen.cursorStyle, step.style);
+            EXPECT_EQ(device.screen.cursorStylesTaken, step.taken);
+            EXPECT_EQ(device.screen.text()[0], step.text.empty() ? "how many?" : "how many? " + step.text);
+        }
+        device.enter("123");
+        device.write("press a key ");
+        device.shape = CursorShape::Hidden;  // waiting for a key, no answer typed
+        device.view->present();
+        EXPECT_EQ(device.screen.cursorStyle, "0");
+        device.shape = CursorShape::Underline;
+        device.view->present();
+        EXPECT_EQ(device.screen.cursorStyle, "4");
+        device.view->finish();
+        EXPECT_EQ(device.screen.cursorStyle, "0");
+        EXPECT_EQ(device.screen.cursorStylesTaken, 7);
+        EXPECT_EQ(device.screen.text(), (std::vector<std::string>{"how many? 123", "press a key", ""}));
+        EXPECT_EQ(device.screen.refused, "");
+        EXPECT_EQ(device.lookNotices, 1);
+        EXPECT_EQ(device.escapesBeforeNotice, 0);
+    }
+}
+
+// A stop has put the terminal's own shape back: the editor's comes again.
+TEST(LineDeviceView, AfterAStopTheCursorTakesTheEditorsShapeAgain) {
+    LineDevice device(TranscriptShown::Here, 40, RightMargin::WrapsOnNextCharacter, true, true);
+    device.write("how many? ");
+    device.shape = CursorShape::Block;
+    device.type("12", 2);
+    EXPECT_EQ(device.screen.cursorStyle, "2");
+    device.screen.take("\x1b[0 q\r\n$ fg\r\n");
+    device.lineBroken = true;
+    device.view->present();
+    EXPECT_EQ(device.screen.text(), (std::vector<std::string>{"how many? 12", "$ fg", "how many? 12"}));
+    EXPECT_EQ(device.screen.cursorStyle, "2");
+}
+
 TEST(LineDeviceView, NowhereShowsNothing) {
-    LineDevice device(TranscriptShown::Nowhere);
+    LineDevice device(TranscriptShown::Nowhere, 40, RightMargin::WrapsOnNextCharacter, true, true);
+    device.shape = CursorShape::Block;
     device.write("how many? ");
     device.type("12", 2);
     device.view->bell();

@@ -309,31 +309,6 @@ TEST(LinuxPrinterPort, BreakKeyEndsAWaitForThePrinterAndOtherKeysDoNot) {
     }
 }
 
-TEST(LinuxPrinterPort, TimeoutIsThirtySecondsAndOnlyShorterForTests) {
-    using platform::linux_host::printerTimeoutMilliseconds;
-    struct {
-        int line;
-        const char* setting;
-        int milliseconds;
-    } cases[] = {
-        {__LINE__, nullptr, 30000},
-        {__LINE__, "", 30000},
-        {__LINE__, "200", 200},
-        {__LINE__, "1", 1},
-        {__LINE__, "30000", 30000},
-        {__LINE__, "30001", 30000},
-        {__LINE__, "0", 30000},
-        {__LINE__, "-5", 30000},
-        {__LINE__, "20s", 30000},
-        {__LINE__, " 20", 30000},
-        {__LINE__, "99999999999999", 30000},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        EXPECT_EQ(printerTimeoutMilliseconds(c.setting), c.milliseconds);
-    }
-}
-
 TEST(LinuxPrinterPort, CommandThatHasGoneIsDeviceFault) {
     // More than a pipe holds, so the program meets the closed pipe.
     LinuxPrinter printer("|exit 0");

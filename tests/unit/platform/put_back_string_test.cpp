@@ -51,6 +51,30 @@ TEST(PutBackString, TakesTheKeypadOutOfItsTransmitMode) {
     EXPECT_EQ(putBack.sent(true), always + "\x1b[0 q");
 }
 
+// On a line device only the keypad's mode goes back, and the cursor's own
+// style after a CAN once the program has set one.
+TEST(PutBackString, OnALineDeviceTheKeypadAndTheCursorsOwnStyleAlone) {
+    using platform::linux_host::lineDevicePutBackFor;
+    TerminalCapabilities xterm;
+    xterm.cursorStyleReset = escape::ShortSequence::of("\x1b[2 q");
+    const auto keypadLocal = escape::ShortSequence::of("\x1b[?1l\x1b>");
+    struct {
+        int line;
+        TerminalCapabilities capabilities;
+        escape::ShortSequence keypadLocal;
+        std::string always, cursorLook;
+    } cases[] = {
+        {__LINE__, xterm, keypadLocal, "\x1b[?1l\x1b>", "\x18\x1b[2 q"},
+        {__LINE__, TerminalCapabilities{}, {}, "", "\x18\x1b[0 q"},  // no rmkx, no Se
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto putBack = lineDevicePutBackFor(c.capabilities, c.keypadLocal);
+        EXPECT_EQ(putBack.sent(false), c.always);
+        EXPECT_EQ(putBack.sent(true), c.always + c.cursorLook);
+    }
+}
+
 }  // namespace
 
 namespace {

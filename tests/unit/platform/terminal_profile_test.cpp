@@ -194,10 +194,10 @@ TEST(TerminalProfile, MltermIsAskedItsForegroundAndCursorStyle) {
     }
 }
 
-// The cursor's style is put back by the entry's Se; rxvt-unicode's has none
-// and takes DECSCUSR 0 as a blinking block, so its own steady block is put
-// back there.
-TEST(TerminalProfile, TheCursorStyleBackByTheEntryOrAsRxvtUnicodeHasIt) {
+// The cursor's style is put back by the entry's Se; rxvt-unicode's and
+// mlterm's have none and take DECSCUSR 0 as a blinking block, so their own
+// steady block is put back there.
+TEST(TerminalProfile, TheCursorStyleBackByTheEntryOrAsRxvtUnicodeAndMltermHaveIt) {
     struct {
         int line;
         const char* term;
@@ -207,6 +207,7 @@ TEST(TerminalProfile, TheCursorStyleBackByTheEntryOrAsRxvtUnicodeHasIt) {
         {__LINE__, "tmux-256color", "\x1b[2 q"},
         {__LINE__, "rxvt-unicode-256color", "\x1b[2 q"},
         {__LINE__, "rxvt-unicode", "\x1b[2 q"},
+        {__LINE__, "mlterm", "\x1b[2 q"},
         {__LINE__, "screen", ""},  // none: the renderer's DECSCUSR 0
         {__LINE__, "linux", ""},
         {__LINE__, "rxvt", ""},

@@ -3,7 +3,9 @@
 under Wine, against the Linux edition given the same bytes at the same
 frozen clock (the Linux edition under the C locale, where bytes pass
 unchanged): standard output, the results file, the printout and the exit
-code the same, byte for byte. Then --help, --version and a wrong argument.
+code the same, byte for byte; also with a results file that no user may
+write (immutable, which even root may not write to, as a read-only file is on
+Windows for everyone). Then --help, --version and a wrong argument.
 
 Usage: windows_redirected_test.py PROGRAM.exe LAUNCHER.exe HELPER.exe LINUX_PROGRAM
 """
@@ -78,6 +80,30 @@ def check_same(tools, what, stdin, printer):
                 what, printout[:200] if printout else printout))
 
 
+def check_results_file_no_user_may_write(tools):
+    stdin = lines(["3"] + PHRASES + ["4", "n"])
+    with cleanup.temporary_directory() as linux_c, cleanup.temporary_directory() as windows_c:
+        files = [os.path.join(folder, "results.txt") for folder in (linux_c, windows_c)]
+        for path in files:
+            with open(path, "wb") as f:
+                f.write(b"kept\r\n")
+        if subprocess.run(["chattr", "+i"] + files, capture_output=True).returncode != 0:
+            print("skipped (no immutable files here): the results file that no user may write")
+            return
+        try:
+            linux = run_program(tools.linux_program, stdin, linux_c, CLOCK)
+            windows = ws.run_windows_program(tools, stdin, windows_c, CLOCK)
+        finally:
+            subprocess.run(["chattr", "-i"] + files)
+        what = "a results file no user may write"
+        check(windows.returncode == linux.returncode == 255, "%s: exit code %d, the Linux edition's %d" % (
+            what, windows.returncode, linux.returncode))
+        check(windows.stdout == linux.stdout, "%s: standard output the Linux edition's, byte for byte" % what)
+        check(b"\r\nPath/File access error in module" in windows.stdout[-80:], "%s: Path/File access error (%r)" % (
+            what, windows.stdout[-80:]))
+        check(read(files[1]) == b"kept\r\n", "%s: the file is as it was" % what)
+
+
 def check_command_line(tools):
     with cleanup.temporary_directory() as drive_c:
         for arguments, code in ((["--help"], 0), (["--version"], 0), (["--what"], 2), (["a", "b"], 2)):
@@ -101,6 +127,7 @@ def main():
     tools = ws.Tools(sys.argv[1:])
     for what, stdin, printer in CASES:
         check_same(tools, what, stdin, printer)
+    check_results_file_no_user_may_write(tools)
     check_command_line(tools)
     return exit_status()
 

@@ -2,35 +2,7 @@
 
 #include <poll.h>
 
-#include <cerrno>
-#include <charconv>
-#include <cstdlib>
-#include <cstring>
-#include <string>
-
 namespace platform::linux_host {
-
-int printerTimeoutMilliseconds(const char* setting) {
-    if (setting == nullptr) return kPrinterTimeoutMilliseconds;
-    const char* end = setting + std::strlen(setting);
-    int value = 0;
-    const auto [stop, error] = std::from_chars(setting, end, value);
-    if (error != std::errc() || stop != end || value < 1 || value > kPrinterTimeoutMilliseconds)
-        return kPrinterTimeoutMilliseconds;
-    return value;
-}
-
-int printerTimeoutFromEnvironment() {
-    return printerTimeoutMilliseconds(std::getenv("QUENDRILVASTEUM_TEST_PRINTER_TIMEOUT_MS"));
-}
-
-std::string durationText(int milliseconds) {
-    if (milliseconds % 1000 == 0) {
-        const int seconds = milliseconds / 1000;
-        return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
-    }
-    return std::to_string(milliseconds) + " ms";
-}
 
 PrinterWait::PrinterWait(int timeoutMilliseconds, const BreakWatch& watch)
     : slices_((timeoutMilliseconds + kPrinterWaitSliceMilliseconds - 1) / kPrinterWaitSliceMilliseconds),

@@ -1,9 +1,7 @@
 // The printer's timeout and the wait for a printer that takes no bytes.
 //
-// A printer that takes no bytes for the printer timeout is not ready, one
-// time for every kind of printer, as a parallel port has one timeout: 30
-// seconds. QUENDRILVASTEUM_TEST_PRINTER_TIMEOUT_MS makes it shorter, so that
-// tests need not wait that long; it can never make it longer.
+// A printer that takes no bytes for the printer timeout (platform/
+// printer_timeout.h) is not ready.
 //
 // The wait is counted in poll slices of 10 ms, never by reading a clock (a
 // frozen clock would stop it). The break key still ends the program while it
@@ -13,22 +11,13 @@
 #pragma once
 
 #include <functional>
-#include <string>
 #include <vector>
+
+#include "platform/printer_timeout.h"
 
 namespace platform::linux_host {
 
-inline constexpr int kPrinterTimeoutMilliseconds = 30000;
 inline constexpr int kPrinterWaitSliceMilliseconds = 10;
-
-// The printer timeout for a setting of the test variable: a whole number of
-// milliseconds from 1 up to the timeout; anything else (or none) gives the timeout.
-int printerTimeoutMilliseconds(const char* setting);
-// The printer timeout in force for this process.
-int printerTimeoutFromEnvironment();
-
-// How a time in milliseconds reads in a message: "30 seconds", "200 ms".
-std::string durationText(int milliseconds);
 
 // What a wait for the printer watches besides it, so that the break key
 // still ends the program: the descriptors that wake the wait, and after such a

@@ -11,7 +11,9 @@ LineDeviceView::LineDeviceView(TranscriptShown shown, bool utf8, int width, Righ
       wiring_(std::move(wiring)),
       glyphs_(utf8),
       onTerminal_(glyphs_, width, margin),
-      transcript_(glyphs_, width, margin) {}
+      transcript_(glyphs_, width, margin) {
+    if (wiring_.cursorShape) cursor_ = LineCursor(wiring_.ownCursorShape, wiring_.noteCursorLookChanged);
+}
 
 void LineDeviceView::followWidth() {
     const int columns = wiring_.columns ? wiring_.columns() : 0;
@@ -66,8 +68,12 @@ void LineDeviceView::present() {
     }
     if (shown_ == TranscriptShown::ByReader) letReaderCatchUp();
     followWidth();
-    if (lineBroken) onTerminal_.startAfresh();
+    if (lineBroken) {
+        onTerminal_.startAfresh();
+        cursor_.ownShapePutBack();
+    }
     bringShownRowUpToDate();
+    if (wiring_.cursorShape) cursor_.show(wiring_.cursorShape(), out_);
     send();
     if (shown_ == TranscriptShown::Here) wiring_.flushOutput();
 }
@@ -146,6 +152,7 @@ void LineDeviceView::finish() {
     answer_.reset();
     bringShownRowUpToDate();
     if (!onTerminal_.atLineStart()) onTerminal_.take("\r\n", &out_);
+    cursor_.show(CursorShape::Hidden, out_);
     send();
 }
 

@@ -21,8 +21,11 @@
 //   reader's copy brings the finished text.
 // - Nowhere: neither the keys nor the output are the terminal.
 //
+// The terminal's cursor stays shown, in the editor's shape while an answer is
+// typed where the entry lets it be set (line_cursor.h).
+//
 // At the end the cursor is left at the start of a fresh row below everything
-// written, for the shell's prompt.
+// written, in the terminal's own shape, for the shell's prompt.
 #pragma once
 
 #include <cstddef>
@@ -33,6 +36,7 @@
 
 #include "platform/glyph_encoding.h"
 #include "platform/linux/line/answer_window.h"
+#include "platform/linux/line/line_cursor.h"
 #include "platform/linux/line/terminal_line.h"
 #include "platform/terminal.h"
 
@@ -48,6 +52,11 @@ struct LineDeviceWiring {
     std::function<void()> waitForReader;          // until the pipe's reader has taken it
     std::function<bool()> takeLineBroken;         // a stop has left the terminal to the shell since
     std::function<void(bool)> noteLineBegun;      // whether a fresh row is owed at a signal's ending
+    // The cursor's shape the program wants now (the display memory's);
+    // empty where the terminal's shape is not to be set.
+    std::function<CursorShape()> cursorShape;
+    escape::ShortSequence ownCursorShape;         // the terminal's own shape back
+    std::function<void()> noteCursorLookChanged;  // before the first shape is sent
 };
 
 class LineDeviceView final : public Terminal {
@@ -86,6 +95,7 @@ private:
     TerminalLine transcript_;  // what it shows of the transcript alone
     std::optional<Answer> answer_;
     AnswerWindow window_;
+    LineCursor cursor_;
     bool sentToReader_ = false;  // transcript bytes the reader may not have shown yet
     std::string out_;
     std::string discarded_;  // what the transcript's own row would have sent

@@ -117,16 +117,21 @@ bool LinuxStandardStreams::readMoreInput() {
     input_.erase(0, inputNext_);
     inputNext_ = 0;
     ssize_t got;
+    int error = 0;
     for (;;) {
         got = ::read(STDIN_FILENO, inputChunk, kInputChunk);
         if (got >= 0) break;
-        if (errno == EINTR) continue;
+        error = errno;
+        if (error == EINTR) continue;
         // A non-blocking input that has nothing yet is not at its end.
-        if (errno != EAGAIN && errno != EWOULDBLOCK) break;
+        if (error != EAGAIN && error != EWOULDBLOCK) break;
         waitForInput();
     }
     if (got > 0) input_.append(inputChunk, static_cast<std::size_t>(got));
     if (got <= 0) inputEnded_ = true;
+    // An input that cannot be read ends as an input at its end does, and
+    // standard error says why (a directory, a disk that fails).
+    if (got < 0) writeError("quendrilvasteum: cannot read standard input: " + std::generic_category().message(error));
     return got > 0;
 }
 

@@ -135,8 +135,7 @@ void TerminalRenderer::finish() {
     // After the erase the cursor stands at column 1 of the row it began on.
     if (below == 0 || cursorRow != std::max(below, 2) || cursorColumn != 1)
         escape::cursorPosition(out_, cursorRow, cursorColumn);
-    if (cursorStyleChanged_)
-        out_ += capabilities_.cursorStyleReset.empty() ? escape::kDefaultCursor : capabilities_.cursorStyleReset.view();
+    if (cursorStyleChanged_) out_ += capabilities_.ownCursorStyle().view();
     if (cursorColorChanged_) out_ += capabilities_.cursorColorReset.view();
     out_ += escape::kShowCursor;
     flush();

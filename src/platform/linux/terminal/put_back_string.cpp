@@ -4,21 +4,49 @@
 
 namespace platform::linux_host {
 
+namespace {
+
+// The string built part after part.
+class PutBackBuilder {
+public:
+    PutBackBuilder& operator+=(std::string_view part) {
+        std::copy(part.begin(), part.end(), putBack_.bytes.begin() + static_cast<std::ptrdiff_t>(size_));
+        size_ += part.size();
+        return *this;
+    }
+    // What has been appended so far is sent whatever the program did.
+    void endAlways() { putBack_.always = size_; }
+    PutBackString withCursorLookEnded() {
+        putBack_.withCursorLook = size_;
+        return putBack_;
+    }
+
+private:
+    PutBackString putBack_;
+    std::size_t size_ = 0;
+};
+
+}  // namespace
+
 PutBackString putBackStringFor(const TerminalCapabilities& capabilities, escape::ShortSequence keypadLocal) {
-    PutBackString putBack;
-    std::size_t size = 0;
-    auto append = [&putBack, &size](std::string_view part) {
-        std::copy(part.begin(), part.end(), putBack.bytes.begin() + static_cast<std::ptrdiff_t>(size));
-        size += part.size();
-    };
-    append(escape::kPutBack.view());
-    append(keypadLocal.view());
-    putBack.always = size;
+    PutBackBuilder putBack;
+    putBack += escape::kPutBack.view();
+    putBack += keypadLocal.view();
+    putBack.endAlways();
     // The cursor's colour and style as the renderer's ending puts them back.
-    append(capabilities.cursorColorReset.view());
-    append(capabilities.cursorStyleReset.empty() ? escape::kDefaultCursor : capabilities.cursorStyleReset.view());
-    putBack.withCursorLook = size;
-    return putBack;
+    putBack += capabilities.cursorColorReset.view();
+    putBack += capabilities.ownCursorStyle().view();
+    return putBack.withCursorLookEnded();
+}
+
+PutBackString lineDevicePutBackFor(const TerminalCapabilities& capabilities, escape::ShortSequence keypadLocal) {
+    PutBackBuilder putBack;
+    putBack += keypadLocal.view();
+    putBack.endAlways();
+    // A cursor style that a write cut short is ended first (CAN).
+    putBack += escape::kCancel;
+    putBack += capabilities.ownCursorStyle().view();
+    return putBack.withCursorLookEnded();
 }
 
 escape::ShortSequence eraseRowsBelow(int windowRow) {

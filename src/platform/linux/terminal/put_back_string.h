@@ -30,6 +30,11 @@ struct PutBackString {
 // the program put it in.
 PutBackString putBackStringFor(const TerminalCapabilities& capabilities, escape::ShortSequence keypadLocal = {});
 
+// The same on a line device, where no control sequence but the keypad's
+// mode (rmkx) goes back, and the cursor's own style once the line device's
+// view has set it (line/line_cursor.h): nothing else was changed.
+PutBackString lineDevicePutBackFor(const TerminalCapabilities& capabilities, escape::ShortSequence keypadLocal = {});
+
 // The rows of the window from a row down erased in the terminal's own
 // colours (sent after the put-back string, with its SGR 0 in force), the
 // cursor kept where it is: DECSC, the erase (escape::eraseRowsFrom), DECRC.

@@ -58,6 +58,11 @@ struct TerminalCapabilities {
     // so the renderer never lets a row run on into the next.
     bool rewrapsOnResize = false;
 
+    // What puts the terminal's own cursor style back: cursorStyleReset, or
+    // DECSCUSR 0 where there is none.
+    escape::ShortSequence ownCursorStyle() const {
+        return cursorStyleReset.empty() ? escape::ShortSequence::of(escape::kDefaultCursor) : cursorStyleReset;
+    }
     // The wrap at the last column as the entry's flags am and xenl tell it.
     void takeRightMargin(bool autoRightMargin, bool eatNewlineGlitch) {
         wrapsAfterLastColumn = autoRightMargin && eatNewlineGlitch;

@@ -89,9 +89,12 @@ TerminalProfile readTerminalProfile(std::uint8_t eraseByte) {
     profile.facts.utf8 = localeSpeaksUtf8();
     profile.facts.trueColor = terminalAnnouncesDirectColor();
     profile.cannotMoveCursor = entry.found && !entry.addressesCursor;
-    // rxvt-unicode's entry has no Se, and it takes DECSCUSR 0 as a blinking
-    // block; its own cursor, unless set otherwise, is a steady block.
-    if (profile.facts.cursorStyleReset.empty() && namesRxvtUnicode(type.value_or("")))
+    // rxvt-unicode's and mlterm's entries have no Se, and they take DECSCUSR
+    // 0 as a blinking block; their own cursor, unless set otherwise, is a
+    // steady block. mlterm tells its own when asked (mlterm_cursor.h), but a
+    // line device asks nothing.
+    if (profile.facts.cursorStyleReset.empty() &&
+        (namesRxvtUnicode(type.value_or("")) || mltermSign(type.value_or(""), std::nullopt) == MltermSign::Named))
         profile.facts.cursorStyleReset = escape::ShortSequence::of(escape::kBlockCursor);
     profile.terminalType = type.value_or("");
     profile.colorFgBg = environment("COLORFGBG");

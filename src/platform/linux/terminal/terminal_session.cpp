@@ -37,10 +37,9 @@ struct HandlerState {
     int foundFlags = 0;
     PutBackString putBack;
     escape::ShortSequence keypadTransmit;
-    escape::ShortSequence keypadLocal;
     volatile std::sig_atomic_t cursorLookChanged = 0;
     volatile std::sig_atomic_t rowsBelowLastLine = 0;
-    // A line device: no control sequence is put back, only a line end is owed.
+    // A line device: its own put-back string (put_back_string.h), and a line end owed.
     bool lineDevice = false;
     volatile std::sig_atomic_t lineBegun = 0;
     volatile std::sig_atomic_t lineBroken = 0;
@@ -131,9 +130,8 @@ TerminalSession::TerminalSession() {
     handlerState.found = found;
     handlerState.raw = rawModeFrom(found);
     handlerState.foundFlags = flags;
-    handlerState.putBack = putBackStringFor(profile_.facts, profile_.keypadLocal);
+    handlerState.putBack = putBackString();
     handlerState.keypadTransmit = profile_.keypadTransmit;
-    handlerState.keypadLocal = profile_.keypadLocal;
     handlerState.cursorLookChanged = 0;
     handlerState.rowsBelowLastLine = 0;
     handlerState.redrawWanted = 0;
@@ -153,12 +151,17 @@ TerminalSession::TerminalSession() {
     {
         // The answers may have told how the cursor's colour is put back.
         HandledSignalsHeld held;
-        handlerState.putBack = putBackStringFor(profile_.facts, profile_.keypadLocal);
+        handlerState.putBack = putBackString();
     }
     active_ = true;
 }
 
 TerminalSession::~TerminalSession() { end(); }
+
+PutBackString TerminalSession::putBackString() const {
+    return lineDevice_ ? lineDevicePutBackFor(profile_.facts, profile_.keypadLocal)
+                       : putBackStringFor(profile_.facts, profile_.keypadLocal);
+}
 
 WindowSize TerminalSession::windowSize() const {
     winsize size{};
@@ -191,19 +194,15 @@ bool TerminalSession::takeLineBroken() {
 void putTerminalBackFromSignal() {
     if (!handlerState.inForce) return;
     const int savedErrno = errno;
+    const std::string_view putBack = handlerState.putBack.sent(handlerState.cursorLookChanged != 0);
+    writeAll(handlerState.fd, putBack.data(), putBack.size());
     if (handlerState.lineDevice) {
-        const escape::ShortSequence& keypad = handlerState.keypadLocal;
-        writeAll(handlerState.fd, keypad.data(), keypad.size());
         if (handlerState.lineBegun) writeAll(handlerState.fd, escape::kNewLine.data(), escape::kNewLine.size());
         handlerState.lineBegun = 0;
         handlerState.lineBroken = 1;
-    } else {
-        const std::string_view putBack = handlerState.putBack.sent(handlerState.cursorLookChanged != 0);
-        writeAll(handlerState.fd, putBack.data(), putBack.size());
-        if (const int below = handlerState.rowsBelowLastLine; below > 0) {
-            const escape::ShortSequence erase = eraseRowsBelow(below);
-            writeAll(handlerState.fd, erase.data(), erase.size());
-        }
+    } else if (const int below = handlerState.rowsBelowLastLine; below > 0) {
+        const escape::ShortSequence erase = eraseRowsBelow(below);
+        writeAll(handlerState.fd, erase.data(), erase.size());
     }
     ::tcsetattr(handlerState.fd, TCSADRAIN, &handlerState.found);
     ::fcntl(handlerState.fd, F_SETFL, handlerState.foundFlags);

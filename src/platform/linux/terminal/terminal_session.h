@@ -39,8 +39,9 @@
 // it with the line device's view, line/line_device_view.h). It asks the
 // terminal nothing, and a put-back after a signal sends no control sequence
 // but the keypad's own mode back (where the entry has one; TERM=dumb has
-// none), and a line end where the cursor's row holds something, so that the
-// shell's prompt comes on a fresh row.
+// none) and the cursor's own style once the view has set it, and a line end
+// where the cursor's row holds something, so that the shell's prompt comes
+// on a fresh row.
 //
 // There is one terminal, so at most one session exists at a time.
 #pragma once
@@ -54,6 +55,7 @@
 #include <string_view>
 
 #include "platform/linux/process/wake_pipe.h"
+#include "platform/linux/terminal/put_back_string.h"
 #include "platform/linux/terminal/terminal_profile.h"
 #include "platform/linux/terminal/window_size.h"
 
@@ -139,6 +141,9 @@ public:
     void end();
 
 private:
+    // What the signal handlers send to put the terminal back (put_back_string.h).
+    PutBackString putBackString() const;
+
     int fd_ = -1;
     std::optional<WakePipe> wake_;  // made when there is a terminal
     bool active_ = false;

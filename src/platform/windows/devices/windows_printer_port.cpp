@@ -1,10 +1,20 @@
 #include "platform/windows/devices/windows_printer_port.h"
 
+#include <algorithm>
+
 #include "platform/windows/devices/environment.h"
+#include "platform/windows/process/control_events.h"
 
 namespace platform::windows_host {
 
 namespace {
+
+// The most bytes of one write: what a serial printer at 9600 baud takes in
+// about 4 s, well within the printer timeout.
+constexpr std::size_t kPieceBytes = 4096;
+// The wait for a busy pipe is counted in sleeps of this long, never by
+// reading a clock.
+constexpr int kBusySliceMilliseconds = 10;
 
 DosStatus deviceError(std::uint8_t code) { return DosStatus::criticalError(CriticalError{false, code}); }
 
@@ -40,12 +50,15 @@ DosStatus printerStatusOf(DWORD error) {
             return deviceError(critical_codes::OutOfPaper);
         case ERROR_NOT_READY:
         case ERROR_BUSY:
+        case ERROR_PIPE_BUSY:
         case ERROR_SEM_TIMEOUT:
         case ERROR_TIMEOUT:
+        case ERROR_COUNTER_TIMEOUT:
         case WAIT_TIMEOUT:
             return deviceError(critical_codes::NotReady);
         case ERROR_BROKEN_PIPE:
         case ERROR_NO_DATA:
+        case ERROR_PIPE_NOT_CONNECTED:
         case ERROR_WRITE_FAULT:
             return deviceError(critical_codes::WriteFault);
         case ERROR_IO_DEVICE:
@@ -61,38 +74,77 @@ std::wstring WindowsPrinterPort::fromEnvironment() { return environmentValue(L"Q
 
 WindowsPrinterPort::~WindowsPrinterPort() { close(); }
 
+std::string WindowsPrinterPort::quotedName() const { return "\"" + utf8Of(printer_) + "\""; }
+
 DosStatus WindowsPrinterPort::unavailable(const std::string& reason, DosStatus status) {
-    const std::string name = printer_.empty() ? std::string("none named") : "\"" + utf8Of(printer_) + "\"";
+    const std::string name = printer_.empty() ? std::string("none named") : quotedName();
     notes_.push_back("quendrilvasteum: cannot print to " + name + " (" + reason +
                      "); QUENDRILVASTEUM_PRINTER names the printer: a file or a device such as LPT1");
     return status;
+}
+
+HANDLE WindowsPrinterPort::breakEvent() const { return events_ != nullptr ? events_->breakEvent() : nullptr; }
+
+bool WindowsPrinterPort::waitSlice() {
+    const HANDLE event = breakEvent();
+    if (event == nullptr) {
+        ::Sleep(kBusySliceMilliseconds);
+        return true;
+    }
+    if (::WaitForSingleObject(event, kBusySliceMilliseconds) != WAIT_OBJECT_0) return true;
+    events_->takeBreak();
+    return false;
 }
 
 DosStatus WindowsPrinterPort::open() {
     if (handle_ != INVALID_HANDLE_VALUE) return DosStatus::ok();
     if (printer_.empty()) return unavailable("no printer", DosStatus::failed(dos_errors::AccessDenied));
     const DWORD disposition = isDeviceName(printer_) ? OPEN_EXISTING : OPEN_ALWAYS;
-    handle_ = ::CreateFileW(printer_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle_ == INVALID_HANDLE_VALUE) {
+    for (int slicesLeft = (timeoutMilliseconds_ + kBusySliceMilliseconds - 1) / kBusySliceMilliseconds;;) {
+        handle_ = ::CreateFileW(printer_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
+        if (handle_ != INVALID_HANDLE_VALUE) return DosStatus::ok();
         const DWORD error = ::GetLastError();
+        // Every instance of the pipe serves another program: one may come free.
+        if (error == ERROR_PIPE_BUSY && slicesLeft-- > 0) {
+            if (!waitSlice()) return DosStatus::breakPressed();
+            continue;
+        }
+        if (error == ERROR_PIPE_BUSY)
+            notes_.push_back("quendrilvasteum: the printer " + quotedName() + " was busy for " +
+                             durationText(timeoutMilliseconds_));
         const DosStatus status = printerStatusOf(error);
         if (status.critical) return status;
         return unavailable(reasonOf(error), status);
     }
-    // A file is printed at its end.
-    if (::GetFileType(handle_) == FILE_TYPE_DISK) ::SetFilePointerEx(handle_, LARGE_INTEGER{}, nullptr, FILE_END);
-    return DosStatus::ok();
 }
 
 DosStatus WindowsPrinterPort::write(std::string_view bytes) {
     if (handle_ == INVALID_HANDLE_VALUE) return DosStatus::failed(dos_errors::InvalidHandle);
     while (!bytes.empty()) {
-        DWORD written = 0;
-        if (!::WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
-            return printerStatusOf(::GetLastError());
-        if (written == 0) return printerStatusOf(ERROR_WRITE_FAULT);
-        bytes.remove_prefix(written);
+        const std::string_view piece = bytes.substr(0, std::min(bytes.size(), kPieceBytes));
+        const WaitedWrite sent = waiter_.write(handle_, piece, static_cast<DWORD>(timeoutMilliseconds_), breakEvent());
+        // Every byte taken gives the printer its whole time again.
+        bytes.remove_prefix(std::min<std::size_t>(sent.count, piece.size()));
+        switch (sent.outcome) {
+            case WriteOutcome::Written:
+                // A device whose own timeout ended the write before it took anything.
+                if (sent.count == 0) return printerStatusOf(ERROR_COUNTER_TIMEOUT);
+                break;
+            case WriteOutcome::Failed: {
+                const DosStatus status = printerStatusOf(sent.error);
+                // A refusal that is no failure of a printer is a printer that cannot be used.
+                return status.critical ? status : unavailable(reasonOf(sent.error), status);
+            }
+            case WriteOutcome::Break:
+                events_->takeBreak();
+                return DosStatus::breakPressed();
+            case WriteOutcome::TimedOut:
+                if (sent.count > 0) break;
+                notes_.push_back("quendrilvasteum: the printer " + quotedName() + " took no bytes for " +
+                                 durationText(timeoutMilliseconds_));
+                return printerStatusOf(ERROR_TIMEOUT);
+        }
     }
     return DosStatus::ok();
 }

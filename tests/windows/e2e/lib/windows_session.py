@@ -28,6 +28,7 @@ class Tools:
     def __init__(self, arguments):
         self.program, self.launcher, self.helper = (os.path.abspath(a) for a in arguments[:3])
         self.linux_program = os.path.abspath(arguments[3]) if len(arguments) > 3 else None
+        self.printer_pipe = os.path.abspath(arguments[4]) if len(arguments) > 4 else None
 
 
 def windows_path(path):
@@ -47,7 +48,8 @@ def windows_environment(drive_c, printer=None):
 class WindowsTypedSession(ts.TypedSession):
     """TypedSession on the Windows console. Only the start and the end differ."""
 
-    def __init__(self, tools, notice, label, clock=ts.FROZEN_CLOCK):
+    def __init__(self, tools, notice, label, clock=ts.FROZEN_CLOCK, env_changes=None):
+        """env_changes: variables of the program's environment set in place of the test's own."""
         # What TypedSession keeps, without its tmux terminal.
         self.binary = tools.program
         self.tools = tools
@@ -69,9 +71,11 @@ class WindowsTypedSession(ts.TypedSession):
         self.drive_c = os.path.join(self.workdir, "drive_c")
         os.makedirs(self.drive_c)
         self.terminal = None
+        self.env_changes = env_changes or {}
 
     def start(self):
         env = windows_environment(self.drive_c, os.path.join(self.workdir, "printer.txt"))
+        env.update(self.env_changes)
         self.terminal = WineConsole(self.tools.launcher, self.tools.helper, self.binary, env,
                                     lines_before=LINES_BEFORE, clock=self.clock)
 
