@@ -24,6 +24,7 @@
 #include "console/run_time_error.h"
 #include "support/environment_variable.h"
 #include "support/memory_platform.h"
+#include "support/refused_append.h"
 #include "support/swapped_device.h"
 #include "support/temporary_directory.h"
 
@@ -328,22 +329,10 @@ TEST(LinuxDriveC, HostErrorsOfTheOpenBecomeTheRunTimeErrorsOfTheirSituation) {
         {__LINE__, ENOTDIR, console::errors::PathNotFound},
         {__LINE__, ENAMETOOLONG, console::errors::PathNotFound},
     };
-    using Call = testing_support::MemoryDriveC::Call;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        testing_support::MemoryPlatform machine;
-        machine.driveC.files["C:\\RESULTS.TXT"] = "kept";
-        // The host answers both opens of the same file alike.
-        machine.driveC.failNext(Call::OpenReadWrite, platform::linux_host::dosStatusOf(c.hostError));
-        machine.driveC.failNext(Call::OpenWriteOnly, platform::linux_host::dosStatusOf(c.hostError));
-        console::Channels channels{machine.platform};
-        int error = 0;
-        try {
-            channels.openForAppend("c:\\results.txt");
-        } catch (const console::RunTimeErrorRaised& raised) {
-            error = raised.error.number;
-        }
-        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(testing_support::runTimeErrorOfRefusedAppend(platform::linux_host::dosStatusOf(c.hostError)),
+                  c.error);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "console/run_time_error.h"
 #include "support/environment_variable.h"
 #include "support/memory_platform.h"
+#include "support/printer_channel.h"
 #include "support/swapped_device.h"
 #include "support/temporary_directory.h"
 
@@ -29,42 +30,13 @@ using testing_support::readFile;
 using testing_support::TemporaryDirectory;
 
 // The program's printer channel on a Linux printer.
-class LinuxPrinter {
+class LinuxPrinter : public testing_support::PrinterChannel<LinuxPrinterPort> {
 public:
-    static constexpr int kBreak = -1;
-
     explicit LinuxPrinter(std::string printer, int timeoutMilliseconds = 2000)
-        : port(std::move(printer), timeoutMilliseconds) {
+        : PrinterChannel(std::move(printer), timeoutMilliseconds) {
         // As the program does from its start: a printer that has gone is a failed write.
         ::signal(SIGPIPE, SIG_IGN);
     }
-
-    // Prints the lines and closes the channels, then finishes the printer as
-    // the program's end does; the run-time error, kBreak for the break, or 0.
-    int print(const std::vector<std::string>& lines) {
-        console::Channels channels{host};
-        int error = 0;
-        try {
-            for (const std::string& line : lines) channels.printerWriteLine(line);
-            channels.flushPrinter();
-        } catch (const console::RunTimeErrorRaised& raised) {
-            error = raised.error.number;
-        } catch (const console::BreakRequested&) {
-            error = kBreak;
-        }
-        try {
-            channels.closeAllChannels();
-        } catch (const console::RunTimeErrorRaised& raised) {
-            if (error == 0) error = raised.error.number;
-        }
-        finished = port.finish();
-        return error;
-    }
-
-    testing_support::MemoryPlatform machine;
-    LinuxPrinterPort port;
-    platform::Platform host = testing_support::withDevice(machine.platform, port);
-    std::vector<std::string> finished;  // the lines for standard error at the end
 };
 
 // What the program says on standard error for a printer it cannot use.

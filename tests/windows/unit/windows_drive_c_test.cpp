@@ -12,6 +12,7 @@
 #include "console/channels.h"
 #include "console/run_time_error.h"
 #include "support/memory_platform.h"
+#include "support/refused_append.h"
 #include "support/swapped_device.h"
 #include "unit/console/append_rule_cases.h"
 #include "windows/unit/windows_folder.h"
@@ -248,22 +249,10 @@ TEST(WindowsDriveC, WindowsErrorsOfTheOpenBecomeTheRunTimeErrorsOfTheirSituation
         {__LINE__, ERROR_INVALID_NAME, errors::PathNotFound},
         {__LINE__, ERROR_FILENAME_EXCED_RANGE, errors::PathNotFound},
     };
-    using Call = testing_support::MemoryDriveC::Call;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        testing_support::MemoryPlatform machine;
-        machine.driveC.files["C:\\RESULTS.TXT"] = "kept";
-        // The host answers both opens of the same file alike.
-        machine.driveC.failNext(Call::OpenReadWrite, platform::windows_host::dosStatusOf(c.hostError));
-        machine.driveC.failNext(Call::OpenWriteOnly, platform::windows_host::dosStatusOf(c.hostError));
-        console::Channels channels{machine.platform};
-        int error = 0;
-        try {
-            channels.openForAppend("c:\\results.txt");
-        } catch (const console::RunTimeErrorRaised& raised) {
-            error = raised.error.number;
-        }
-        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(testing_support::runTimeErrorOfRefusedAppend(platform::windows_host::dosStatusOf(c.hostError)),
+                  c.error);
     }
 }
 

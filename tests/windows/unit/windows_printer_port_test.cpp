@@ -17,6 +17,7 @@
 #include "console/run_time_error.h"
 #include "platform/windows/process/control_events.h"
 #include "support/memory_platform.h"
+#include "support/printer_channel.h"
 #include "support/swapped_device.h"
 #include "windows/unit/windows_folder.h"
 
@@ -29,39 +30,10 @@ using testing_support::writeFile;
 namespace errors = console::errors;
 
 // The program's printer channel on a Windows printer.
-class WindowsPrinter {
+class WindowsPrinter : public testing_support::PrinterChannel<WindowsPrinterPort> {
 public:
-    static constexpr int kBreak = -1;
-
     explicit WindowsPrinter(std::wstring printer, int timeoutMilliseconds = 2000)
-        : port(std::move(printer), timeoutMilliseconds) {}
-
-    // Prints the lines and closes the channels, then finishes the printer as
-    // the program's end does; the run-time error, kBreak for the break, or 0.
-    int print(const std::vector<std::string>& lines) {
-        console::Channels channels{host};
-        int error = 0;
-        try {
-            for (const std::string& line : lines) channels.printerWriteLine(line);
-            channels.flushPrinter();
-        } catch (const console::RunTimeErrorRaised& raised) {
-            error = raised.error.number;
-        } catch (const console::BreakRequested&) {
-            error = kBreak;
-        }
-        try {
-            channels.closeAllChannels();
-        } catch (const console::RunTimeErrorRaised& raised) {
-            if (error == 0) error = raised.error.number;
-        }
-        finished = port.finish();
-        return error;
-    }
-
-    testing_support::MemoryPlatform machine;
-    WindowsPrinterPort port;
-    platform::Platform host = testing_support::withDevice(machine.platform, port);
-    std::vector<std::string> finished;  // the lines for standard error at the end
+        : PrinterChannel(std::move(printer), timeoutMilliseconds) {}
 };
 
 // Far more than the pipe holds.
