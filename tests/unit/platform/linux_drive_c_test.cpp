@@ -24,7 +24,7 @@
 #include "console/run_time_error.h"
 #include "support/environment_variable.h"
 #include "support/memory_platform.h"
-#include "support/refused_append.h"
+#include "support/results_file_channel.h"
 #include "support/swapped_device.h"
 #include "support/temporary_directory.h"
 
@@ -37,27 +37,10 @@ using testing_support::TemporaryDirectory;
 using testing_support::writeFile;
 
 // The program's channels on a Linux drive C.
-class LinuxDrive {
+class LinuxDrive : public testing_support::ResultsFileOn<LinuxDriveC> {
 public:
     explicit LinuxDrive(DriveCDirectory where, int lockWaits = LinuxDriveC::defaultLockWaits)
-        : drive(std::move(where), lockWaits) {}
-
-    // Appends one line as the results file does; the run-time error, or 0.
-    int append(std::string_view text) {
-        console::Channels channels{host};
-        try {
-            console::FileChannel& channel = channels.openForAppend("c:\\results.txt");
-            channels.fileWriteLine(channel, text);
-            channels.closeFile(channel);
-        } catch (const console::RunTimeErrorRaised& raised) {
-            return raised.error.number;
-        }
-        return 0;
-    }
-
-    testing_support::MemoryPlatform machine;
-    LinuxDriveC drive;
-    platform::Platform host = testing_support::withDevice(machine.platform, drive);
+        : ResultsFileOn(std::move(where), lockWaits) {}
 };
 
 using testing_support::EnvironmentVariable;

@@ -12,7 +12,7 @@
 #include "console/channels.h"
 #include "console/run_time_error.h"
 #include "support/memory_platform.h"
-#include "support/refused_append.h"
+#include "support/results_file_channel.h"
 #include "support/swapped_device.h"
 #include "unit/console/append_rule_cases.h"
 #include "windows/unit/windows_folder.h"
@@ -27,29 +27,12 @@ using testing_support::writeFile;
 namespace errors = console::errors;
 
 // The program's channels on a Windows drive C.
-class WindowsDrive {
+class WindowsDrive : public testing_support::ResultsFileOn<WindowsDriveC> {
 public:
     explicit WindowsDrive(DriveCFolder where, int lockWaits = WindowsDriveC::defaultLockWaits)
-        : drive(std::move(where), lockWaits) {}
+        : ResultsFileOn(std::move(where), lockWaits) {}
     explicit WindowsDrive(const WindowsFolder& folder, int lockWaits = WindowsDriveC::defaultLockWaits)
         : WindowsDrive(DriveCFolder{folder.path().wstring(), false}, lockWaits) {}
-
-    // Appends one line as the results file does; the run-time error, or 0.
-    int append(std::string_view text) {
-        console::Channels channels{host};
-        try {
-            console::FileChannel& channel = channels.openForAppend("c:\\results.txt");
-            channels.fileWriteLine(channel, text);
-            channels.closeFile(channel);
-        } catch (const console::RunTimeErrorRaised& raised) {
-            return raised.error.number;
-        }
-        return 0;
-    }
-
-    testing_support::MemoryPlatform machine;
-    WindowsDriveC drive;
-    platform::Platform host = testing_support::withDevice(machine.platform, drive);
 };
 
 // A handle of another program on a file: with the sharing given, and
