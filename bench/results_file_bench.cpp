@@ -7,8 +7,6 @@
 // over the rounds, and the ratios with their targets.
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -22,7 +20,9 @@
 #include "console/console.h"
 #include "memory_host.h"
 #include "platform/linux/devices/linux_drive_c.h"
+#include "results_file_lines.h"
 #include "support/swapped_device.h"
+#include "timed_runs.h"
 
 namespace {
 
@@ -31,39 +31,6 @@ constexpr double kTarget = 1.1;
 constexpr double kBigFileTarget = 1.1;
 constexpr off_t kBigFileSize = off_t{1} << 30;
 
-arrangement::Variables benchVariables() {
-    arrangement::Variables variables;
-    variables.minimumLines = 32757;  // the first value from the start state adds 10
-    for (int number = 1; number <= 10; ++number)
-        variables.phrases[number - 1] = "phrase " + std::string(static_cast<std::size_t>(number), 'a' + number);
-    return variables;
-}
-
-// The lines a run appends: its phrases and the separator, each with CR LF.
-std::vector<std::string> drawnLines(const arrangement::Variables& variables, platform::Clock& clock) {
-    console::RandomSource random;
-    arrangement::ArrangementGenerator generator{variables, random, console::SeedClock{clock}};
-    generator.beginRun();
-    const int count = generator.drawLineCount();
-    std::vector<std::string> lines;
-    for (int line = 1; line <= count; ++line) lines.push_back(generator.drawPhrase() + "\r\n");
-    lines.push_back(std::string(arrangement::separatorLine) + "\r\n");
-    return lines;
-}
-
-double secondsOf(const std::function<void()>& prepare, const std::function<void()>& run) {
-    prepare();
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return elapsed.count();
-}
-
-double median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 // The median times of two runs, taken in turn so that a busy moment of the
 // machine falls on both alike.
 std::pair<double, double> inTurn(const std::function<void()>& prepareFirst, const std::function<void()>& first,
@@ -71,10 +38,10 @@ std::pair<double, double> inTurn(const std::function<void()>& prepareFirst, cons
     std::vector<double> firstTimes;
     std::vector<double> secondTimes;
     for (int round = 0; round < kRounds; ++round) {
-        firstTimes.push_back(secondsOf(prepareFirst, first));
-        secondTimes.push_back(secondsOf(prepareSecond, second));
+        firstTimes.push_back(bench::secondsOf(prepareFirst, first));
+        secondTimes.push_back(bench::secondsOf(prepareSecond, second));
     }
-    return {median(firstTimes), median(secondTimes)};
+    return {bench::median(firstTimes), bench::median(secondTimes)};
 }
 
 std::string contents(const std::string& path) {
@@ -98,8 +65,8 @@ int main() {
     bench::MemoryHost host;
     platform::linux_host::LinuxDriveC drive{{directory, false}};
     platform::Platform onDisk = testing_support::withDevice(host.platform, drive);
-    const arrangement::Variables variables = benchVariables();
-    const std::vector<std::string> lines = drawnLines(variables, host.clock);
+    const arrangement::Variables variables = bench::resultsFileVariables();
+    const std::vector<std::string> lines = bench::drawnLines(variables, host.clock);
     console::Console console{onDisk};
     console::Channels channels{onDisk};
     const auto runProgram = [&] {

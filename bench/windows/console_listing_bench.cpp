@@ -10,8 +10,6 @@
 //   console_listing_bench RESULTS_FILE
 #include <windows.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -26,6 +24,7 @@
 #include "platform/windows/screen/console_screen.h"
 #include "platform/windows/screen/console_session.h"
 #include "support/swapped_device.h"
+#include "timed_runs.h"
 
 namespace {
 
@@ -81,18 +80,6 @@ void writeScreens(HANDLE buffer, const std::vector<std::vector<CHAR_INFO>>& scre
     }
 }
 
-double secondsOf(const std::function<void()>& run) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return elapsed.count();
-}
-
-double median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,16 +99,16 @@ int main(int argc, char** argv) {
     std::vector<double> listingTimes;
     std::vector<double> baselineTimes;
     for (int round = 0; round < kRounds; ++round) {
-        listingTimes.push_back(secondsOf([&] {
+        listingTimes.push_back(bench::secondsOf([&] {
             console::RandomSource random;  // the start state every round: every round lists the same lines
             arrangement::ArrangementGenerator generator{variables, random, console::SeedClock{host.clock}};
             arrangement::runScreenLines(generator, console);
             screen.present();
         }));
-        baselineTimes.push_back(secondsOf([&] { writeScreens(session.screenBuffer(), screens); }));
+        baselineTimes.push_back(bench::secondsOf([&] { writeScreens(session.screenBuffer(), screens); }));
     }
-    const double listing = median(listingTimes);
-    const double baseline = median(baselineTimes);
+    const double listing = bench::median(listingTimes);
+    const double baseline = bench::median(baselineTimes);
     const double ratio = listing / baseline;
     std::FILE* results = std::fopen(argv[1], "w");
     if (results == nullptr) return 1;

@@ -8,7 +8,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -22,32 +21,14 @@
 #include "console/seed_clock.h"
 #include "memory_host.h"
 #include "platform/windows/devices/windows_drive_c.h"
+#include "results_file_lines.h"
 #include "support/swapped_device.h"
+#include "timed_runs.h"
 
 namespace {
 
 constexpr int kRounds = 7;
 constexpr double kTarget = 1.2;
-
-arrangement::Variables benchVariables() {
-    arrangement::Variables variables;
-    variables.minimumLines = 32757;  // the first value from the start state adds 10
-    for (int number = 1; number <= 10; ++number)
-        variables.phrases[number - 1] = "phrase " + std::string(static_cast<std::size_t>(number), 'a' + number);
-    return variables;
-}
-
-// The lines a run appends: its phrases and the separator, each with CR LF.
-std::vector<std::string> drawnLines(const arrangement::Variables& variables, platform::Clock& clock) {
-    console::RandomSource random;
-    arrangement::ArrangementGenerator generator{variables, random, console::SeedClock{clock}};
-    generator.beginRun();
-    const int count = generator.drawLineCount();
-    std::vector<std::string> lines;
-    for (int line = 1; line <= count; ++line) lines.push_back(generator.drawPhrase() + "\r\n");
-    lines.push_back(std::string(arrangement::separatorLine) + "\r\n");
-    return lines;
-}
 
 // One line appended the shortest way, at the first end-of-file mark of the
 // last 128 bytes or at the end.
@@ -77,19 +58,6 @@ void appendLineDirectly(const std::wstring& path, const std::string& line) {
     ::CloseHandle(file);
 }
 
-double secondsOf(const std::function<void()>& prepare, const std::function<void()>& run) {
-    prepare();
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return elapsed.count();
-}
-
-double median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 std::string contents(const std::wstring& path) {
     std::string bytes;
     const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -116,15 +84,15 @@ int main() {
     bench::MemoryHost host;
     platform::windows_host::WindowsDriveC drive{{folder, false}};
     platform::Platform onDisk = testing_support::withDevice(host.platform, drive);
-    const arrangement::Variables variables = benchVariables();
-    const std::vector<std::string> lines = drawnLines(variables, host.clock);
+    const arrangement::Variables variables = bench::resultsFileVariables();
+    const std::vector<std::string> lines = bench::drawnLines(variables, host.clock);
     console::Console console{onDisk};
     console::Channels channels{onDisk};
 
     std::vector<double> programTimes;
     std::vector<double> baselineTimes;
     for (int round = 0; round < kRounds; ++round) {
-        programTimes.push_back(secondsOf(
+        programTimes.push_back(bench::secondsOf(
             [&] { ::DeleteFileW(results.c_str()); },
             [&] {
                 // The start state every round: every round appends the same lines.
@@ -132,19 +100,19 @@ int main() {
                 arrangement::ArrangementGenerator generator{variables, random, console::SeedClock{host.clock}};
                 arrangement::runResultsFile(generator, console, channels);
             }));
-        baselineTimes.push_back(secondsOf([&] { ::DeleteFileW(baselineFile.c_str()); },
-                                          [&] {
-                                              for (const std::string& line : lines)
-                                                  appendLineDirectly(baselineFile, line);
-                                          }));
+        baselineTimes.push_back(bench::secondsOf([&] { ::DeleteFileW(baselineFile.c_str()); },
+                                                 [&] {
+                                                     for (const std::string& line : lines)
+                                                         appendLineDirectly(baselineFile, line);
+                                                 }));
     }
     const bool same = contents(results) == contents(baselineFile);
     ::DeleteFileW(results.c_str());
     ::DeleteFileW(baselineFile.c_str());
     ::RemoveDirectoryW(folder.c_str());
 
-    const double program = median(programTimes);
-    const double baseline = median(baselineTimes);
+    const double program = bench::median(programTimes);
+    const double baseline = bench::median(baselineTimes);
     const double ratio = program / baseline;
     const double perLine = 1e6 / static_cast<double>(lines.size());
     std::printf(
