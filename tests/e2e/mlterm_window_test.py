@@ -33,7 +33,7 @@ import time
 import cleanup
 from checks import check, exit_status
 from running import program_environment
-from xvfb_xterm import Mlterm, poll
+from xvfb_xterm import Mlterm, end_program, pid_of, poll
 
 PROMPT = "how few lines are acceptable? "
 PROMPT_ROW = 12  # the introduction's prompt row on the 80 x 25 screen
@@ -106,28 +106,6 @@ def home_looks(mlterm):
 def prompt_shown(mlterm):
     shot = mlterm.screenshot()
     return any(mlterm.cell_pixels(shot, column, PROMPT_ROW) != {BLACK} for column in range(1, len(PROMPT)))
-
-
-def pid_of(workdir):
-    with open(os.path.join(workdir, "pid")) as f:
-        return int(f.read())
-
-
-def end_program(mlterm, workdir, ending):
-    after = os.path.join(workdir, "after")
-    if ending == "the break":
-        mlterm.key("ctrl+c")
-
-        # Any key after "*Break*" ends the program; one is typed until it has.
-        def ended_by_a_key():
-            if not os.path.exists(after):
-                mlterm.key("x")
-                time.sleep(0.3)
-            return os.path.exists(after)
-
-        return poll(ended_by_a_key, 15)
-    os.kill(pid_of(workdir), signal.SIGTERM if ending == "SIGTERM" else signal.SIGHUP)
-    return poll(lambda: os.path.exists(after), 15)
 
 
 def check_editing_cursor(mlterm, label):

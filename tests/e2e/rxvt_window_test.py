@@ -25,14 +25,13 @@ SIGHUP (the signal handler's).
 
 import os
 import shlex
-import signal
 import sys
 import time
 
 import cleanup
 from checks import check, exit_status
 from running import program_environment
-from xvfb_xterm import Urxvt, poll
+from xvfb_xterm import Urxvt, end_program, poll
 
 PROMPT = "how few lines are acceptable? "
 PROMPT_ROW = 12  # the introduction's prompt row on the 80 x 25 screen
@@ -79,24 +78,6 @@ def home_cell(urxvt):
 def prompt_shown(urxvt):
     shot = urxvt.screenshot()
     return any(urxvt.cell_pixels(shot, column, PROMPT_ROW) != {BLACK} for column in range(1, len(PROMPT)))
-
-
-def end_program(urxvt, workdir, ending):
-    after = os.path.join(workdir, "after")
-    if ending == "the break":
-        urxvt.key("ctrl+c")
-
-        # Any key after "*Break*" ends the program; one is typed until it has.
-        def ended_by_a_key():
-            if not os.path.exists(after):
-                urxvt.key("x")
-                time.sleep(0.3)
-            return os.path.exists(after)
-
-        return poll(ended_by_a_key, 15)
-    with open(os.path.join(workdir, "pid")) as f:
-        os.kill(int(f.read()), signal.SIGTERM if ending == "SIGTERM" else signal.SIGHUP)
-    return poll(lambda: os.path.exists(after), 15)
 
 
 def check_cursor(workdir, binary, options, ending, light):

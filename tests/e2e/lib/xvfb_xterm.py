@@ -16,8 +16,10 @@ when the test ends first.
 
 import os
 import select
+import signal
 import struct
 import subprocess
+import time
 
 import cleanup
 import checks
@@ -39,6 +41,32 @@ def poll(condition, timeout):
     """Whether condition comes to hold within timeout seconds (checks.poll,
     asked less often: a condition here is often a screenshot)."""
     return checks.poll(condition, timeout, interval=0.05)
+
+
+def pid_of(workdir):
+    """The program's process id, which the window's shell wrote into workdir/pid."""
+    with open(os.path.join(workdir, "pid")) as f:
+        return int(f.read())
+
+
+def end_program(window, workdir, ending):
+    """Ends the program in the window by "the break" (Ctrl+C, then a key),
+    "SIGTERM" or SIGHUP; whether it has ended, which the window's shell
+    shows by making workdir/after."""
+    after = os.path.join(workdir, "after")
+    if ending == "the break":
+        window.key("ctrl+c")
+
+        # Any key after "*Break*" ends the program; one is typed until it has.
+        def ended_by_a_key():
+            if not os.path.exists(after):
+                window.key("x")
+                time.sleep(0.3)
+            return os.path.exists(after)
+
+        return poll(ended_by_a_key, 15)
+    os.kill(pid_of(workdir), signal.SIGTERM if ending == "SIGTERM" else signal.SIGHUP)
+    return poll(lambda: os.path.exists(after), 15)
 
 
 class Screenshot:
