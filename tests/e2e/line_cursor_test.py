@@ -47,7 +47,7 @@ class Pane(cleanup.Session):
         self.raw = os.path.join(work, "raw")
         self.terminal.type("export QUENDRILVASTEUM_DRIVE_C=drive_c QUENDRILVASTEUM_PRINTER=lpt1 TZ=UTC")
         self.terminal.tmux("pipe-pane", "-O", "cat >>%s" % self.raw)
-        self.terminal.type((COMMANDS.get(mode, "TERM=%s ./qv") % term) + "; echo EXIT=$?")
+        self.terminal.type_command((COMMANDS.get(mode, "TERM=%s ./qv") % term) + "; echo EXIT=$?")
 
     def bytes(self):
         """What was written on the pane since the command line."""

@@ -89,7 +89,7 @@ class Pane(cleanup.Session):
     def start(self):
         if self.mode == "TERM=dumb":
             self.terminal.tmux("pipe-pane", "-O", "cat >>%s" % self.raw)
-        self.terminal.type(self.command)
+        self.terminal.type_command(self.command)
 
     def rows(self):
         """Every row of the pane from the command line on, history included."""

@@ -131,6 +131,17 @@ class Terminal(cleanup.Session):
         self.tmux("send-keys", "-l", "--", line)
         self.tmux("send-keys", "Enter")
 
+    def type_command(self, line):
+        """Types a command line once the shell waits at its prompt: typed while the
+        shell still runs the line before, the kernel would echo it above the prompt."""
+        self.wait(self.at_prompt, "the shell's prompt before " + repr(line))
+        self.type(line)
+
+    def at_prompt(self):
+        """Whether the cursor sits just after the shell's "$ " on a row of its own."""
+        (row, column), _shown = self.cursor()
+        return column == 3 and self.text()[row - 1] == "$"
+
     def send(self, *keys):
         """Sends typed text (strings) and keys (Key) in order."""
         for key in keys:
