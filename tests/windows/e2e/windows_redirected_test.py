@@ -5,7 +5,8 @@ frozen clock (the Linux edition under the C locale, where bytes pass
 unchanged): standard output, the results file, the printout and the exit
 code the same, byte for byte; also with a results file that no user may
 write (immutable, which even root may not write to, as a read-only file is on
-Windows for everyone). Then --help, --version and a wrong argument.
+Windows for everyone), and with a standard input that cannot be read. Then
+--help, --version and a wrong argument.
 
 Usage: windows_redirected_test.py PROGRAM.exe LAUNCHER.exe HELPER.exe LINUX_PROGRAM
 """
@@ -104,6 +105,28 @@ def check_results_file_no_user_may_write(tools):
         check(read(files[1]) == b"kept\r\n", "%s: the file is as it was" % what)
 
 
+def write_only_stdin():
+    os.dup2(os.open(os.devnull, os.O_WRONLY), 0)
+
+
+def check_unreadable_stdin(tools):
+    """Standard input that cannot be read (open for writing only) ends as the
+    end of the input does, and standard error says why in the Linux edition's
+    words; an empty one says nothing there."""
+    for what, before, reason in (("empty", None, b""),
+                                 ("open for writing only", write_only_stdin,
+                                  b"quendrilvasteum: cannot read standard input: Bad file descriptor\n")):
+        with cleanup.temporary_directory() as linux_c, cleanup.temporary_directory() as windows_c:
+            linux = run_program(tools.linux_program, b"", linux_c, CLOCK, preexec_fn=before)
+            windows = ws.run_windows_program(tools, b"", windows_c, CLOCK, preexec_fn=before)
+            check(windows.returncode == linux.returncode == 255, "stdin %s: exit code %d, the Linux edition's %d" % (
+                what, windows.returncode, linux.returncode))
+            check(windows.stdout == linux.stdout and b"Input past end of file" in windows.stdout,
+                  "stdin %s: standard output the Linux edition's (%r)" % (what, windows.stdout[-80:]))
+            check(windows.stderr == linux.stderr == reason, "stdin %s: standard error %r, the Linux edition's %r" % (
+                what, windows.stderr, linux.stderr))
+
+
 def check_command_line(tools):
     with cleanup.temporary_directory() as drive_c:
         for arguments, code in ((["--help"], 0), (["--version"], 0), (["--what"], 2), (["a", "b"], 2)):
@@ -128,6 +151,7 @@ def main():
     for what, stdin, printer in CASES:
         check_same(tools, what, stdin, printer)
     check_results_file_no_user_may_write(tools)
+    check_unreadable_stdin(tools)
     check_command_line(tools)
     return exit_status()
 

@@ -34,30 +34,28 @@ bool writeAll(HANDLE handle, std::string_view bytes, DWORD& error) {
     return true;
 }
 
-// The words of the Linux edition for the failures standard output meets.
-std::string refusalLine(DWORD error) {
-    std::string reason;
+// The words of the Linux edition for the failures the standard streams meet.
+std::string reasonOf(DWORD error) {
     switch (error) {
         case ERROR_BROKEN_PIPE:
         case ERROR_NO_DATA:
-            reason = "Broken pipe";
-            break;
+            return "Broken pipe";
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL:
-            reason = "No space left on device";
-            break;
+            return "No space left on device";
         case ERROR_ACCESS_DENIED:
-            reason = "Permission denied";
-            break;
+            return "Permission denied";
         case ERROR_INVALID_HANDLE:
-            reason = "Bad file descriptor";
-            break;
+            return "Bad file descriptor";
         default:
-            reason = "Windows error " + std::to_string(error);
-            break;
+            return "Windows error " + std::to_string(error);
     }
-    return "quendrilvasteum: cannot write to standard output: " + reason;
 }
+
+std::string refusalLine(DWORD error) { return "quendrilvasteum: cannot write to standard output: " + reasonOf(error); }
+
+// Whether a failed read is only the end of the input: a pipe whose writer has gone.
+bool endsInput(DWORD error) { return error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF; }
 
 }  // namespace
 
@@ -106,9 +104,14 @@ bool WindowsStandardStreams::readMoreInput() {
     input_bytes_.resize(kInputChunk);
     inputNext_ = 0;
     DWORD got = 0;
-    if (input_ == nullptr || input_ == INVALID_HANDLE_VALUE ||
-        !::ReadFile(input_, input_bytes_.data(), kInputChunk, &got, nullptr))
+    if (input_ != nullptr && input_ != INVALID_HANDLE_VALUE &&
+        !::ReadFile(input_, input_bytes_.data(), kInputChunk, &got, nullptr)) {
         got = 0;
+        // An input that cannot be read ends as an input at its end does, and
+        // standard error says why.
+        if (const DWORD error = ::GetLastError(); !endsInput(error))
+            writeErrorLine("quendrilvasteum: cannot read standard input: " + reasonOf(error));
+    }
     input_bytes_.resize(got);
     if (got == 0) inputEnded_ = true;
     return got > 0;

@@ -119,15 +119,16 @@ class WindowsTypedSession(ts.TypedSession):
             self.expect_console_put_back()
 
 
-def run_windows_program(tools, stdin_bytes, drive_c, clock=None, printer=None, timeout=120):
+def run_windows_program(tools, stdin_bytes, drive_c, clock=None, printer=None, timeout=120, preexec_fn=None):
     """Runs the Windows program under Wine with redirected input and output
-    (no console for it to draw on), at the frozen clock."""
+    (no console for it to draw on), at the frozen clock; preexec_fn as
+    subprocess has it."""
     command = [WINE_SCRIPT, tools.program]
     if clock is not None:
         command = ["faketime", "-f", clock] + command
     try:
         return subprocess.run(command, input=stdin_bytes, capture_output=True, timeout=timeout,
-                              env=windows_environment(drive_c, printer))
+                              env=windows_environment(drive_c, printer), preexec_fn=preexec_fn)
     finally:
         clean_faketime_leftovers()
 
