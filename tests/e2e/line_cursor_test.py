@@ -14,7 +14,6 @@ import contextlib
 import functools
 import os
 import re
-import shutil
 import signal
 import sys
 
@@ -22,7 +21,8 @@ import cleanup
 import running
 import screen_texts as texts
 from checks import check, exit_status, poll, run_at_once
-from tmux_terminal import Key, Terminal, read_bytes
+from program_pane import ProgramPane
+from tmux_terminal import Key, read_bytes
 
 binary = os.path.abspath(sys.argv[1])
 AT_ONCE = 4
@@ -34,19 +34,14 @@ OWN_STYLE = {"tmux-256color": "2", "screen": "0"}
 COMMANDS = {"| tee log": "TERM=%s ./qv | tee log", "> log": "TERM=%s ./qv > log"}
 
 
-class Pane(cleanup.Session):
-    """A tmux pane with a shell in a work directory, its output recorded."""
+class Pane(ProgramPane):
+    """The program's pane, its output recorded."""
 
     def __init__(self, work, mode, term):
-        self.work = work
+        super().__init__(work, binary)
         self.mode = mode
-        self.program = os.path.join(work, "qv")
-        shutil.copy(binary, self.program)
-        os.mkdir(os.path.join(work, "drive_c"))
-        self.terminal = Terminal(work)
-        self.raw = os.path.join(work, "raw")
-        self.terminal.type("export QUENDRILVASTEUM_DRIVE_C=drive_c QUENDRILVASTEUM_PRINTER=lpt1 TZ=UTC")
-        self.terminal.tmux("pipe-pane", "-O", "cat >>%s" % self.raw)
+        self.export_devices()
+        self.record()
         self.terminal.type_command((COMMANDS.get(mode, "TERM=%s ./qv") % term) + "; echo EXIT=$?")
 
     def bytes(self):
@@ -72,12 +67,6 @@ class Pane(cleanup.Session):
     def wait_for_end(self, what):
         return self.terminal.wait(lambda: any(r.startswith("EXIT=") for r in self.terminal.text()), what + ": the end",
                                   timeout=15.0)
-
-    def pid(self):
-        return running.pid_of_copy(self.program)
-
-    def close(self):
-        self.terminal.close()
 
 
 @contextlib.contextmanager
@@ -167,12 +156,7 @@ def stopped_and_killed(mode):
         if not check(pid is not None, what + ": the program's process"):
             return
         os.kill(pid, signal.SIGTSTP)
-
-        def stopped():
-            with open("/proc/%d/stat" % pid) as f:
-                return f.read().split(") ")[1].startswith("T")
-
-        if not check(poll(stopped, 10), what + ": the program stops"):
+        if not check(poll(lambda: running.is_stopped(pid), 10), what + ": the program stops"):
             return
         check(poll(lambda: signal_put_back(pane), 10),
               what + ": the stop puts the terminal's own style back: %r" % pane.bytes()[-40:])

@@ -15,7 +15,6 @@ sequence, and no question asked of the terminal."""
 import contextlib
 import functools
 import os
-import shutil
 import signal
 import sys
 
@@ -25,7 +24,8 @@ import screen_texts as texts
 from checks import check, exit_status, run_at_once
 from dialogue_model import Session
 from redirected_output import RedirectedOutput
-from tmux_terminal import Key, Terminal, read_bytes
+from program_pane import ProgramPane
+from tmux_terminal import Key, read_bytes
 
 binary = os.path.abspath(sys.argv[1])
 NOTICE = running.makers_notice(binary)
@@ -71,24 +71,18 @@ def lines_of(data):
     return data.decode("latin-1").split("\r\n")
 
 
-class Pane(cleanup.Session):
-    """A tmux pane with a shell in a fresh work directory that holds its own
-    copy of the program."""
+class Pane(ProgramPane):
+    """The program's pane, started in one of the modes."""
 
     def __init__(self, work, mode):
-        self.work = work
+        super().__init__(work, binary)
         self.mode = mode
-        self.program = os.path.join(work, "qv")
-        shutil.copy(binary, self.program)
-        os.mkdir(os.path.join(work, "drive_c"))
-        self.terminal = Terminal(work)
-        self.raw = os.path.join(work, "raw")
-        self.terminal.type("export QUENDRILVASTEUM_DRIVE_C=drive_c QUENDRILVASTEUM_PRINTER=lpt1 TZ=UTC")
+        self.export_devices()
         self.command = "%s; echo EXIT=$?" % MODES[mode]
 
     def start(self):
         if self.mode == "TERM=dumb":
-            self.terminal.tmux("pipe-pane", "-O", "cat >>%s" % self.raw)
+            self.record()
         self.terminal.type_command(self.command)
 
     def rows(self):
@@ -104,9 +98,6 @@ class Pane(cleanup.Session):
     def colours(self):
         """The colours of the pane's visible cells other than the terminal's own."""
         return {(fg, bg) for row in self.terminal.screen() for _c, fg, bg in row if (fg, bg) != ("39", "49")}
-
-    def pid(self):
-        return running.pid_of_copy(self.program)
 
     def wait_for_row(self, row, what):
         return self.terminal.wait(lambda: self.rows() and self.rows()[-1] == row, "%s: %r shown last" % (what, row))
@@ -130,9 +121,6 @@ class Pane(cleanup.Session):
             return False
         self.terminal.send(typed)
         return self.wait_for_row(texts.PHRASE_PROMPTS[0][1] + typed, what)
-
-    def close(self):
-        self.terminal.close()
 
 
 @contextlib.contextmanager

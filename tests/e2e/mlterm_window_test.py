@@ -32,16 +32,10 @@ import time
 
 import cleanup
 from checks import check, exit_status
-from running import program_environment
-from xvfb_xterm import Mlterm, end_program, pid_of, poll
+from running import is_stopped
+from xvfb_xterm import (BLACK, CURSOR_COLOUR, CURSOR_COLUMN, PROMPT_ROW, Mlterm, end_program, pid_of, poll,
+                        program_command)
 
-PROMPT = "how few lines are acceptable? "
-PROMPT_ROW = 12  # the introduction's prompt row on the 80 x 25 screen
-CURSOR_COLUMN = len(PROMPT) + 1
-BLACK = (0, 0, 0)
-WHITE = (255, 255, 255)
-# The program shows its cursor in its own white.
-CURSOR_COLOUR = (170, 170, 170)
 # The word the shell writes in the terminal's own colours, and its row.
 WORD = "visible"
 WORD_ROW = 3
@@ -49,13 +43,6 @@ WORD_ROW = 3
 # cursor at home, and input no longer echoed, so that keys typed late do
 # not move it.
 CLEAR = r"stty -echo; printf '\033[0m\033[H\033[2J\033[%d;1H%s\033[H'" % (WORD_ROW, WORD)
-
-
-def program_command(binary, drive_c):
-    env = program_environment(drive_c)
-    settings = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in env.items()
-                        if k.startswith(("QUENDRILVASTEUM_", "TZ")))
-    return "env -u COLORTERM %s %s" % (settings, shlex.quote(binary))
 
 
 def write_script(workdir, binary):
@@ -103,11 +90,6 @@ def home_looks(mlterm):
     return looks
 
 
-def prompt_shown(mlterm):
-    shot = mlterm.screenshot()
-    return any(mlterm.cell_pixels(shot, column, PROMPT_ROW) != {BLACK} for column in range(1, len(PROMPT)))
-
-
 def check_editing_cursor(mlterm, label):
     check(poll(lambda: CURSOR_COLOUR in cursor_cell(mlterm), 10),
           label + ": while editing, the underline cursor in the program's white (%r)" % cursor_cell(mlterm))
@@ -126,18 +108,13 @@ def check_stop(mlterm, workdir, label):
     pid = pid_of(workdir)
     drawn = word_pixels(mlterm)
     os.kill(pid, signal.SIGTSTP)
-
-    def stopped():
-        with open("/proc/%d/stat" % pid) as f:
-            return f.read().split(") ")[1].startswith("T")
-
-    if not check(poll(stopped, 10), label + ": the program stops at SIGTSTP"):
+    if not check(poll(lambda: is_stopped(pid), 10), label + ": the program stops at SIGTSTP"):
         return
     mlterm.write_to_terminal(b"\x1b[0m\x1b[%d;1H%s" % (WORD_ROW, WORD.encode()))
     check(poll(lambda: BLACK in word_pixels(mlterm), 10),
           label + ": while stopped, text in the terminal's own black (%r)" % sorted(word_pixels(mlterm))[:3])
     open(os.path.join(workdir, "cont"), "w").close()
-    check(poll(lambda: prompt_shown(mlterm) and word_pixels(mlterm) == drawn, 10),
+    check(poll(lambda: mlterm.prompt_shown() and word_pixels(mlterm) == drawn, 10),
           label + ": the screen drawn again after SIGCONT")
     check(poll(lambda: CURSOR_COLOUR in cursor_cell(mlterm), 10),
           label + ": after SIGCONT, the cursor in the program's white again (%r)" % cursor_cell(mlterm))
@@ -152,7 +129,7 @@ def check_cursor(workdir, binary, options, ending, stop):
         check(poll(lambda: BLACK in cell(mlterm, 1, 1), 10), label + ": the terminal's own cursor, a block")
         before = home_looks(mlterm)
         open(os.path.join(workdir, "go"), "w").close()
-        if not check(poll(lambda: os.path.exists(os.path.join(workdir, "pid")) and prompt_shown(mlterm), 15),
+        if not check(poll(lambda: os.path.exists(os.path.join(workdir, "pid")) and mlterm.prompt_shown(), 15),
                      label + ": the program's first prompt"):
             return
         check_editing_cursor(mlterm, label)

@@ -30,26 +30,11 @@ import time
 
 import cleanup
 from checks import check, exit_status
-from running import program_environment
-from xvfb_xterm import Urxvt, end_program, poll
+from xvfb_xterm import BLACK, CURSOR_COLOUR, CURSOR_COLUMN, PROMPT_ROW, WHITE, Urxvt, end_program, poll, program_command
 
-PROMPT = "how few lines are acceptable? "
-PROMPT_ROW = 12  # the introduction's prompt row on the 80 x 25 screen
-CURSOR_COLUMN = len(PROMPT) + 1
-BLACK = (0, 0, 0)
-WHITE = (255, 255, 255)
-# The program shows its cursor in its own white.
-CURSOR_COLOUR = (170, 170, 170)
 # The window cleared in the terminal's own colours, the cursor at home, and
 # input no longer echoed, so that keys typed late do not move it.
 CLEAR = r"stty -echo; printf '\033[0m\033[H\033[2J'"
-
-
-def program_command(binary, drive_c):
-    env = program_environment(drive_c)
-    settings = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in env.items()
-                        if k.startswith(("QUENDRILVASTEUM_", "TZ")))
-    return "env -u COLORTERM %s %s" % (settings, shlex.quote(binary))
 
 
 def write_script(workdir, binary, clear_after=True):
@@ -75,11 +60,6 @@ def home_cell(urxvt):
     return urxvt.cell_pixels(urxvt.screenshot(), 1, 1)
 
 
-def prompt_shown(urxvt):
-    shot = urxvt.screenshot()
-    return any(urxvt.cell_pixels(shot, column, PROMPT_ROW) != {BLACK} for column in range(1, len(PROMPT)))
-
-
 def check_cursor(workdir, binary, options, ending, light):
     label = "urxvt %s, ended by %s" % (" ".join(options) or "in its own colours", ending)
     with Urxvt(workdir, write_script(workdir, binary), options=options) as urxvt:
@@ -91,7 +71,7 @@ def check_cursor(workdir, binary, options, ending, light):
               label + ": the terminal's own cursor is a block in its foreground (%r)" % home_cell(urxvt))
         before = home_cell(urxvt)
         open(os.path.join(workdir, "go"), "w").close()
-        if not check(poll(lambda: os.path.exists(os.path.join(workdir, "pid")) and prompt_shown(urxvt), 15),
+        if not check(poll(lambda: os.path.exists(os.path.join(workdir, "pid")) and urxvt.prompt_shown(), 15),
                      label + ": the program's first prompt"):
             return
         if light:
@@ -125,7 +105,7 @@ def check_rows_below(workdir, binary, ending):
                      label + ": the shell's script runs"):
             return
         open(os.path.join(workdir, "go"), "w").close()
-        if not check(poll(lambda: os.path.exists(os.path.join(workdir, "pid")) and prompt_shown(urxvt), 15),
+        if not check(poll(lambda: os.path.exists(os.path.join(workdir, "pid")) and urxvt.prompt_shown(), 15),
                      label + ": the program's first prompt"):
             return
         if not check(end_program(urxvt, workdir, ending), label + ": the program has ended"):

@@ -25,7 +25,7 @@ import cleanup
 import device_session as ds
 import running
 from checks import check, exit_status
-from xvfb_xterm import St, poll
+from xvfb_xterm import St, poll, program_command
 
 # The phrases typed, and a minimum whose arrangement under the frozen clock
 # shows both of them.
@@ -39,12 +39,7 @@ def write_script(workdir, binary, frozen):
     """The script st runs: the program (under the frozen clock, or on its
     own so that its pid is the program's), then, with the terminal raw, the
     first three bytes typed after it."""
-    drive_c = os.path.join(workdir, "drive_c")
-    env = running.program_environment(drive_c)
-    settings = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in env.items()
-                        if k.startswith(("QUENDRILVASTEUM_", "TZ")))
-    clock = "faketime -f %s" % shlex.quote(ds.CLOCK) if frozen else ""
-    program = "env -u COLORTERM %s %s %s" % (settings, clock, shlex.quote(binary))
+    program = program_command(binary, os.path.join(workdir, "drive_c"), ds.CLOCK if frozen else None)
     script = os.path.join(workdir, "keys.sh")
     with open(script, "w") as f:
         f.write('tty >"$QV_TTY_FILE"\n')

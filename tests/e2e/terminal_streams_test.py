@@ -9,7 +9,6 @@ settings as before (stty -g), the scroll region the whole pane again, and the
 exit status the shell sees."""
 
 import os
-import shutil
 import signal
 import subprocess
 import sys
@@ -20,7 +19,8 @@ import screen_texts as texts
 from checks import check, exit_status
 from dialogue_model import Session
 from redirected_output import RedirectedOutput
-from tmux_terminal import Terminal, read_bytes, read_file
+from program_pane import DEVICES, ProgramPane
+from tmux_terminal import read_bytes, read_file
 
 binary = os.path.abspath(sys.argv[1])
 NOTICE = running.makers_notice(binary)
@@ -29,16 +29,11 @@ MINIMUM_PROMPT = texts.MINIMUM_PROMPT.encode()
 MENU_PROMPT = texts.MENU_PROMPT.encode()
 
 
-class Pane(cleanup.Session):
-    """A fresh work directory with its own copy of the program, and a tmux
-    pane whose shell runs it with a command line of the test's choosing."""
+class Pane(ProgramPane):
+    """The program's pane, whose shell runs it with a command line of the test's choosing."""
 
     def __init__(self, work):
-        self.work = work
-        self.program = os.path.join(work, "qv")
-        shutil.copy(binary, self.program)
-        os.mkdir(os.path.join(work, "drive_c"))
-        self.terminal = Terminal(work)
+        super().__init__(work, binary)
 
     def path(self, name):
         return os.path.join(self.work, name)
@@ -46,13 +41,8 @@ class Pane(cleanup.Session):
     def run(self, before="", wrapper="", redirection=""):
         """Types the command line: the settings saved, the program run, its
         status shown, the settings saved again."""
-        environment = "QUENDRILVASTEUM_DRIVE_C=drive_c QUENDRILVASTEUM_PRINTER=lpt1 TZ=UTC"
         self.terminal.type("%s stty -g >before; %s %s ./qv %s; echo status=$?; stty -g >after"
-                           % (before, environment, wrapper, redirection))
-
-    def pid(self):
-        """The running program, found by its own copy of the binary."""
-        return running.pid_of_copy(self.program)
+                           % (before, DEVICES, wrapper, redirection))
 
     def wait_for_pid(self, what):
         found = []
@@ -93,9 +83,6 @@ class Pane(cleanup.Session):
         except subprocess.CalledProcessError:
             region = "gone with the pane"
         check(region == ["0", str(self.terminal.rows - 1)], what + ": the scroll region is %r" % region)
-
-    def close(self):
-        self.terminal.close()
 
 
 def redirected_session():

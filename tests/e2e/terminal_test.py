@@ -22,6 +22,7 @@ import sys
 import cleanup
 from attached_view import seen_screen
 from checks import check, exit_status
+from running import is_stopped
 from tmux_terminal import FOREGROUND_CODE as ANSI_FOREGROUND, Terminal, text_of
 
 GLYPHS = "glyphs:\u263a\u263b\u2665\u2022\u25d9\u266a\u2190\u2302\u2591\u2588\u0398 end"
@@ -168,8 +169,7 @@ def check_signals(workdir):
         os.kill(pid, signal.SIGTSTP)
         terminal.wait(lambda: terminal.tty_settings() == before, "the settings put back at the stop")
         check(terminal.keypad_transmit() is False, "the keypad out of its transmit mode at the stop")
-        with open("/proc/%d/stat" % pid) as f:
-            check(f.read().split(") ")[1].startswith("T"), "the program is stopped")
+        check(is_stopped(pid), "the program is stopped")
 
         # fg (SIGCONT): raw mode again and the whole screen drawn again.
         terminal.type("fg")

@@ -22,17 +22,11 @@ import sys
 
 import cleanup
 from checks import check, exit_status
-from running import program_environment
-from xvfb_xterm import XTerm, poll
+from xvfb_xterm import BLACK, CURSOR_COLOUR, PROMPT, PROMPT_ROW, WHITE, XTerm, poll, program_command
 
-PROMPT = "how few lines are acceptable? "
-PROMPT_ROW = 12  # the introduction's prompt row on the 80 x 25 screen
-BLACK = (0, 0, 0)
-WHITE = (255, 255, 255)
-# The program shows its cursor in its own white, AAAAAAh: xterm would draw
-# it in its foreground, black here, or in a colour of its own choosing where
-# that is the cell's background.
-CURSOR_COLOUR = (170, 170, 170)
+# The program shows its cursor in its own white (CURSOR_COLOUR): xterm would
+# draw it in its foreground, black here, or in a colour of its own choosing
+# where that is the cell's background.
 
 # Asks the terminal for its cursor style (DECRQSS DECSCUSR) and colour (OSC
 # 12 ?) and writes the answers, raw, to a file.
@@ -54,13 +48,6 @@ finally:
 with open(sys.argv[1], "wb") as f:
     f.write(answer)
 """
-
-
-def program_command(binary, drive_c):
-    env = program_environment(drive_c)
-    settings = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in env.items()
-                        if k.startswith(("QUENDRILVASTEUM_", "TZ")))
-    return "env -u COLORTERM %s %s" % (settings, shlex.quote(binary))
 
 
 def trimmed(lines):

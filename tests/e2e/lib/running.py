@@ -65,6 +65,12 @@ def makers_notice(binary):
     return result.stdout.split(b'\r\n')[2].decode('latin-1')
 
 
+def is_stopped(pid):
+    """Whether the process is stopped (by SIGTSTP or SIGSTOP)."""
+    with open("/proc/%d/stat" % pid) as f:
+        return f.read().split(") ")[1].startswith("T")
+
+
 def pid_of_copy(program):
     """The process running a copy of the program of its own (a path no other
     test runs), or None."""

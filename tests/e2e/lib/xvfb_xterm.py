@@ -16,6 +16,7 @@ when the test ends first.
 
 import os
 import select
+import shlex
 import signal
 import struct
 import subprocess
@@ -24,6 +25,27 @@ import time
 import cleanup
 import checks
 from checks import check
+from running import program_environment
+
+# The program in the window: its first prompt, on the 80 x 25 screen.
+PROMPT = "how few lines are acceptable? "
+PROMPT_ROW = 12
+CURSOR_COLUMN = len(PROMPT) + 1
+BLACK = (0, 0, 0)
+WHITE = (255, 255, 255)
+# The program shows its cursor in its own white, AAAAAAh.
+CURSOR_COLOUR = (170, 170, 170)
+
+
+def program_command(binary, drive_c, clock=None):
+    """The shell's command line that starts the program with drive C in
+    drive_c, its settings the tests' own, and no COLORTERM of the window's;
+    under faketime at clock where one is given."""
+    env = program_environment(drive_c)
+    settings = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in env.items()
+                        if k.startswith(("QUENDRILVASTEUM_", "TZ")))
+    frozen = "faketime -f %s " % shlex.quote(clock) if clock else ""
+    return "env -u COLORTERM %s %s%s" % (settings, frozen, shlex.quote(binary))
 
 
 def _stop(process):
@@ -260,6 +282,11 @@ class Urxvt(XTerm):
         width, height = (right - left) // columns, (bottom - top) // rows
         x0, y0 = left + (column - 1) * width, top + (row - 1) * height
         return {shot.pixel(x, y) for x in range(x0, x0 + width) for y in range(y0, y0 + height)}
+
+    def prompt_shown(self):
+        """Whether the program's first prompt shows: a cell of it not all black."""
+        shot = self.screenshot()
+        return any(self.cell_pixels(shot, column, PROMPT_ROW) != {BLACK} for column in range(1, len(PROMPT)))
 
 
 class St(XTerm):
