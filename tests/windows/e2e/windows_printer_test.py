@@ -124,13 +124,7 @@ def check_break_while_waiting(tools, work):
             broke = console.wait(lambda: any(row.endswith('*Break*') for row in console.text()), '*Break*')
             check(time.monotonic() - started < 10, 'the break came only after %.1f s' % (time.monotonic() - started))
             if broke and console.wait(lambda: 'Hit any key to return to system' in console.text(), 'the key wait'):
-                for _ in range(20):
-                    if console.ended():
-                        break
-                    console.send('x')
-                    console.poll(console.ended, timeout=0.5)
-                if session.expect_ended(0):
-                    session.expect_console_put_back()
+                session.end_key_wait()
 
 
 def main():

@@ -53,14 +53,7 @@ def check_cursor_shape_and_break(tools, notice):
         console.wait(lambda: console.text()[11:13] == [typed + "*Break*", "Hit any key to return to system"],
                      "\"*Break*\" right after the typed text, then the key wait")
         check(not console.state()["cursor_shown"], "the cursor hidden during the key wait")
-        # A key typed during the pause before the wait is dropped: then another.
-        for _ in range(20):
-            if console.ended():
-                break
-            console.send("x")
-            console.poll(console.ended, timeout=0.5)
-        if session.expect_ended(0):
-            session.expect_console_put_back()
+        session.end_key_wait()
 
 
 def main():

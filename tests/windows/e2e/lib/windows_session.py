@@ -118,6 +118,18 @@ class WindowsTypedSession(ts.TypedSession):
         if self.expect_ended(0):
             self.expect_console_put_back()
 
+    def end_key_wait(self):
+        """Answers "Hit any key to return to system": a key typed during the
+        pause before the wait is dropped, so one is typed until the program
+        has ended; then the normal end."""
+        console = self.terminal
+        for _ in range(20):
+            if console.ended():
+                break
+            console.send("x")
+            console.poll(console.ended, timeout=0.5)
+        self.expect_normal_end()
+
 
 def run_windows_program(tools, stdin_bytes, drive_c, clock=None, printer=None, timeout=120, preexec_fn=None):
     """Runs the Windows program under Wine with redirected input and output
