@@ -3,11 +3,11 @@
 #include <langinfo.h>
 #include <locale.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "platform/ascii_case.h"
+#include "platform/linux/process/environment_variable.h"
 #include "platform/linux/terminal/cursor_color.h"
 #include "platform/linux/terminal/mlterm_cursor.h"
 #include "platform/linux/terminal/terminal_query.h"
@@ -21,13 +21,6 @@ namespace {
 // tmux and rxvt-unicode answer in well under a millisecond; a terminal that
 // never answers costs the program this much at start.
 constexpr int kAnswerWaitMilliseconds = 100;
-
-// The value of an environment variable, nothing when unset or empty.
-std::optional<std::string> environment(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0') return std::nullopt;
-    return std::string(value);
-}
 
 // The character set of the locale the environment names, as the C library
 // has it; nothing when that locale is not installed. newlocale leaves the
@@ -49,7 +42,7 @@ std::string_view codesetOfLocaleName(std::string_view name) {
 }
 
 bool terminalAnnouncesDirectColor() {
-    const auto value = environment("COLORTERM");
+    const auto value = environmentVariable("COLORTERM");
     return value && (*value == "truecolor" || *value == "24bit");
 }
 
@@ -69,7 +62,7 @@ bool localeSpeaksUtf8() {
     // gives them; none names the C locale.
     std::string name = "C";
     for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"})
-        if (auto value = environment(variable)) {
+        if (auto value = environmentVariable(variable)) {
             name = std::move(*value);
             break;
         }
@@ -82,7 +75,7 @@ bool localeSpeaksUtf8() {
 TerminalProfile readTerminalProfile(std::uint8_t eraseByte) {
     TerminalProfile profile;
     profile.eraseByte = eraseByte;
-    const auto type = environment("TERM");
+    const auto type = environmentVariable("TERM");
     TerminfoEntry entry = readTerminfoEntry(type.value_or(""));
     // Without an entry nothing is known: blanks are drawn as if erasing were not black.
     profile.facts = entry.facts;
@@ -97,7 +90,7 @@ TerminalProfile readTerminalProfile(std::uint8_t eraseByte) {
         (namesRxvtUnicode(type.value_or("")) || mltermSign(type.value_or(""), std::nullopt) == MltermSign::Named))
         profile.facts.cursorStyleReset = escape::ShortSequence::of(escape::kBlockCursor);
     profile.terminalType = type.value_or("");
-    profile.colorFgBg = environment("COLORFGBG");
+    profile.colorFgBg = environmentVariable("COLORFGBG");
     profile.keySequences = std::move(entry.keySequences);
     // Only a mode that can be left again is entered.
     profile.keypadTransmit = escape::ShortSequence::of(entry.keypadTransmit);

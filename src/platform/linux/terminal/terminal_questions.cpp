@@ -1,25 +1,11 @@
 #include "platform/linux/terminal/terminal_questions.h"
 
-#include <cstdlib>
-#include <optional>
-#include <string>
-
+#include "platform/linux/process/environment_variable.h"
 #include "platform/linux/terminal/mlterm_cursor.h"
 
 namespace platform::linux_host {
 
 namespace {
-
-bool underTmux() {
-    const char* const tmux = std::getenv("TMUX");
-    return tmux != nullptr && *tmux != '\0';
-}
-
-std::optional<std::string> mltermVariable() {
-    const char* const version = std::getenv("MLTERM");
-    if (version == nullptr) return std::nullopt;
-    return std::string(version);
-}
 
 // The terminals that would show an OSC they do not know as text.
 bool printsUnknownQuestions(std::string_view terminalType) {
@@ -33,10 +19,10 @@ bool namesLinuxConsole(std::string_view terminalType) { return terminalType.star
 TerminalQuestions questionsFor(const TerminalProfile& profile, bool lineDevice) {
     TerminalQuestions questions;
     if (lineDevice) return questions;
-    const bool tmux = underTmux();
+    const bool tmux = environmentVariable("TMUX").has_value();
     questions.name = tmux;
     // Under tmux the cursor is the outer terminal's, drawn as tmux tells it.
-    const MltermSign mlterm = tmux ? MltermSign::None : mltermSign(profile.terminalType, mltermVariable());
+    const MltermSign mlterm = tmux ? MltermSign::None : mltermSign(profile.terminalType, environmentVariable("MLTERM"));
     questions.foregroundAndCursorStyle = mlterm != MltermSign::None;
     questions.identity = mlterm == MltermSign::NamedByVariable;
     // mlterm answers no question about its cursor's colour.
