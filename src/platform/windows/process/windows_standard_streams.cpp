@@ -110,7 +110,7 @@ bool WindowsStandardStreams::readMoreInput() {
         // An input that cannot be read ends as an input at its end does, and
         // standard error says why.
         if (const DWORD error = ::GetLastError(); !endsInput(error))
-            writeErrorLine("quendrilvasteum: cannot read standard input: " + reasonOf(error));
+            writeError("quendrilvasteum: cannot read standard input: " + reasonOf(error));
     }
     input_bytes_.resize(got);
     if (got == 0) inputEnded_ = true;
