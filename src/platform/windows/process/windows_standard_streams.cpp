@@ -35,7 +35,7 @@ bool writeAll(HANDLE handle, std::string_view bytes, DWORD& error) {
 }
 
 // The words of the Linux edition for the failures the standard streams meet.
-std::string reasonOf(DWORD error) {
+std::string streamFailureWords(DWORD error) {
     switch (error) {
         case ERROR_BROKEN_PIPE:
         case ERROR_NO_DATA:
@@ -52,7 +52,9 @@ std::string reasonOf(DWORD error) {
     }
 }
 
-std::string refusalLine(DWORD error) { return "quendrilvasteum: cannot write to standard output: " + reasonOf(error); }
+std::string refusalLine(DWORD error) {
+    return "quendrilvasteum: cannot write to standard output: " + streamFailureWords(error);
+}
 
 // Whether a failed read is only the end of the input: a pipe whose writer has gone.
 bool endsInput(DWORD error) { return error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF; }
@@ -110,7 +112,7 @@ bool WindowsStandardStreams::readMoreInput() {
         // An input that cannot be read ends as an input at its end does, and
         // standard error says why.
         if (const DWORD error = ::GetLastError(); !endsInput(error))
-            writeError("quendrilvasteum: cannot read standard input: " + reasonOf(error));
+            writeError("quendrilvasteum: cannot read standard input: " + streamFailureWords(error));
     }
     input_bytes_.resize(got);
     if (got == 0) inputEnded_ = true;
